@@ -1,0 +1,107 @@
+#include "driver/show.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "graphics/display.h"
+#include "graphics/pcx_loader.h"
+#include "script/opening_scene.h"
+#include "script/show_clock.h"
+#include "walkers/walkers.h"
+
+namespace kelvinos {
+
+std::atomic<int16_t> tickFlag{0};
+pc::TickHandler previousTickHandler = nullptr;
+
+namespace {
+
+constexpr int16_t DIMMING_STEPS = 15;
+constexpr uint8_t KEY_ESC = 27;
+
+void printBanner() { std::printf("Kelvinos 2 v0.15a - Zvk - contato: %s\n", CONTACT_ADDRESS); }
+
+}  // namespace
+
+void fatalExit(const char* message, ...) {
+    va_list values;
+    va_start(values, message);
+    std::vprintf(message, values);
+    va_end(values);
+    std::exit(1);
+}
+
+void tickHandler() {
+    tickFlag.store(1);
+    if (previousTickHandler) previousTickHandler();
+}
+
+// FADE_FACTOR, the double nearest 0.95, lies just below it, so the exact product
+// truncates to c - 1 - c / 20 for every c >= 1 (20 gives 18, not 19).
+uint8_t dimComponent(uint8_t c) { return c == 0 ? 0 : static_cast<uint8_t>(c - 1 - c / 20); }
+
+void runShow() {
+    std::memcpy(savedPalette, currentPalette, sizeof(Palette));
+    placeWalkers();
+    int16_t endStep = 0;
+    while (endStep <= DIMMING_STEPS) {
+        const uint8_t key = pc::keyWaiting() ? pc::readKey() : 0;
+        std::memcpy(backBuffer, sceneImage, FRAME_BYTES);
+        for (int16_t i = 0; i < ACTIVE_WALKERS; ++i) updateWalker(i);
+        if (advanceShow() == -1 && endStep == 0) endStep = 1;
+        if (endStep == 0 && key == KEY_ESC) endStep = 1;
+        while (tickFlag.load() == 0) pc::halt();
+        tickFlag.store(0);
+        presentFrame();
+        if (endStep > 0) {
+            for (uint8_t& c : currentPalette) c = dimComponent(c);
+            applyPalette(currentPalette);
+            ++endStep;
+        }
+    }
+}
+
+int main() {
+    printBanner();
+    std::printf("\n");
+
+    walkers = static_cast<Walker*>(std::malloc(WALKER_CAPACITY * sizeof(Walker)));
+    backBuffer = static_cast<uint8_t*>(std::malloc(FRAME_BYTES));
+    walkerSheet = static_cast<uint8_t*>(std::malloc(WALKER_SHEET_BYTES));
+    bottleSheet = static_cast<uint8_t*>(std::malloc(BOTTLE_SHEET_BYTES));
+    sceneImage = static_cast<uint8_t*>(std::malloc(FRAME_BYTES));
+    if (!walkers || !backBuffer || !walkerSheet || !bottleSheet || !sceneImage) {
+        fatalExit("Falta memoria.\n");
+    }
+
+    loadPcx("KELV2.PCX", walkerSheet, WALKER_SHEET_BYTES);
+    loadPcx("GARRA.PCX", bottleSheet, BOTTLE_SHEET_BYTES);
+    loadPcx("SCEN2.PCX", sceneImage, FRAME_BYTES);
+    std::fflush(stdout);  // the console is gone while the display is in graphics mode
+
+    setVideoMode(pc::MODE_GRAPHICS);
+    applyPalette(currentPalette);
+
+    previousTickHandler = pc::getTickVector();
+    pc::setTickVector(&tickHandler);
+
+    runShow();
+
+    pc::setTickVector(previousTickHandler);
+    std::free(walkers);
+    std::free(walkerSheet);
+    std::free(bottleSheet);
+    std::free(sceneImage);
+    std::free(backBuffer);
+    walkers = nullptr;
+    walkerSheet = bottleSheet = sceneImage = backBuffer = nullptr;
+
+    setVideoMode(pc::MODE_TEXT);
+    printBanner();
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace kelvinos

@@ -1,0 +1,18 @@
+// The terminal front end: the show in 24-bit colour half-block characters on
+// the alternate screen, for SSH sessions and machines without a display.
+#pragma once
+
+#include <string>
+
+namespace terminal {
+
+struct Options {
+    std::string dataDir;       // where the pictures are; the show runs there
+    bool colours256 = false;   // the 256-colour cube instead of 24-bit colour
+};
+
+// Plays the show in the terminal on standard input and output; returns the
+// process exit status.
+int run(const Options& options);
+
+}  // namespace terminal

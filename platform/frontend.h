@@ -1,0 +1,100 @@
+// What a monitor-and-keyboard must do to run the show: the emulated PC's side
+// facing the front ends (window, terminal, renderer, web page). The show never
+// includes this header.
+//
+// A front end attaches itself, picks a tick source, then calls the show's
+// entry. The PC calls the Monitor's methods on the show's thread, right after
+// the state they report has changed, so a front end can read the state
+// (vgaState()) inside them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace pc {
+
+// The VGA as a monitor sees it.
+struct VgaState {
+    uint8_t mode = 0x03;
+    std::array<uint8_t, 64000> frameMemory{};
+    // 256 entries of red, green and blue, each 0 to 63.
+    std::array<uint8_t, 768> dac{};
+    uint8_t pixelMask = 0xFF;
+    // DAC write state machine: entry being written and component 0..2.
+    uint8_t writeIndex = 0;
+    uint8_t writeComponent = 0;
+};
+
+const VgaState& vgaState();
+
+class Monitor {
+public:
+    virtual ~Monitor() = default;
+    // setVideoMode is about to switch: the old picture and colours are still there.
+    virtual void modeSetting(uint8_t /*mode*/) {}
+    // setVideoMode ran: the mode, frame memory and DAC are already changed.
+    virtual void modeSet(uint8_t mode) = 0;
+    // A byte went to an I/O port; for the DAC ports the colours are already changed.
+    virtual void portWritten(uint16_t port, uint8_t value) = 0;
+    // The show copied a frame into frame memory.
+    virtual void framePresented() = 0;
+    // The show took a key byte from the queue.
+    virtual void keyRead(uint8_t /*key*/) {}
+    // The show is waiting for an interrupt (pc::halt). In real time a front end
+    // handles its events here and returns once an interrupt may have come,
+    // sleeping otherwise (waitForInterrupt does both). In virtual time the tick
+    // follows as soon as this returns: what is on the monitor now is what it
+    // shows for the whole of the current tick.
+    virtual void idle() = 0;
+};
+
+// The monitor that receives the PC's effects; nullptr detaches. Not owned.
+void attachMonitor(Monitor* monitor);
+
+// --- Time ---------------------------------------------------------------------
+
+inline constexpr double PIT_HZ = 1193182.0 / 65536.0;
+
+// Real time: a thread calls the tick hook at absolute deadlines k / PIT_HZ
+// after start, on a steady clock, so a long show never drifts.
+// Virtual time: every halt() delivers one tick at once, on the show's thread.
+enum class TickMode { RealTime, Virtual };
+void startTicks(TickMode mode);
+void stopTicks();
+
+// Ticks delivered since startTicks.
+uint64_t ticksDelivered();
+
+// Sleeps until an interrupt (tick or key) comes after the caller's last look,
+// or `timeoutMicros` passes. Returns true if one came. For Monitor::idle.
+bool waitForInterrupt(int64_t timeoutMicros);
+
+// Called on the tick thread after each tick's handler has run, so that a front
+// end can wake its own event wait. Must be thread-safe; may be nullptr.
+using TickListener = void (*)();
+void setTickListener(TickListener listener);
+
+// --- Keyboard -------------------------------------------------------------------
+
+// Puts one byte into the keyboard queue (thread-safe; wakes halt()). The queue
+// holds 16 bytes as the BIOS's does; further bytes are dropped.
+void pushKey(uint8_t byte);
+// A key without a character code: 0, then its scan code.
+void pushScanCode(uint8_t scanCode);
+
+// --- Stopping -------------------------------------------------------------------
+
+// Asks the running show to stop at once (window closed, Ctrl-C, SIGTERM).
+// Async-signal-safe. From then on the keyboard gives ESC and every wait is
+// satisfied at once, so the show runs its own orderly end in a few
+// microseconds: tick hook restored, blocks freed, text mode, closing banner.
+// Monitors see no further presents. `exitStatus` is kept for the front end.
+void requestStop(int exitStatus);
+bool stopRequested();
+int stopExitStatus();
+
+// Puts the PC back as it was at power-on (tests run several shows in one
+// process). Detaches nothing.
+void resetMachine();
+
+}  // namespace pc

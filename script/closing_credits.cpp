@@ -1,0 +1,47 @@
+#include "script/closing_credits.h"
+
+#include "graphics/display.h"
+#include "script/caption_cue.h"
+
+namespace kelvinos {
+
+namespace {
+
+constexpr int16_t BLEND_FIRST = 500;
+constexpr int16_t BLEND_LAST = 599;
+
+// The credit lines, then the caption pairs, by t.
+constexpr CaptionCue CREDIT_CUES[] = {
+    {0, 779, CENTRED, 88, "Kelvinos2 v0.15a", 252, 255},
+    {0, 779, CENTRED, 102, "Zvk - Set/98", 252, 255},
+    {100, 199, CENTRED, 140, "Que droga!", 252, 255},
+    {100, 199, CENTRED, 150, "O demo ja' acabou!", 252, 255},
+    {200, 329, CENTRED, 140, "Olha o lado bom...", 252, 255},
+    {200, 329, CENTRED, 150, "Poderia ter sido pior!", 252, 255},
+    {330, 499, CENTRED, 140, "Seria pior se...", 252, 255},
+    {330, 499, CENTRED, 150, "Cai'ssem mais kelvinos.", 252, 255},
+    {500, 599, CENTRED, 140, "Ou se...", 252, 255},
+    {500, 599, CENTRED, 150, "A imagem ficasse preto e branco.", 252, 255},
+};
+
+}  // namespace
+
+void blendPaletteToGrey(int16_t level) {
+    for (int e = 0; e < 256; ++e) {
+        uint8_t* colour = &currentPalette[3 * e];
+        const int16_t grey = static_cast<int16_t>((colour[0] + colour[1] + colour[2]) / 3);
+        for (int k = 0; k < 3; ++k) {
+            colour[k] = static_cast<uint8_t>(((10 - level) * colour[k] + level * grey) / 10);
+        }
+    }
+}
+
+void playClosingCredits(int16_t t) {
+    drawCaptionCues(CREDIT_CUES, t);
+    if (t >= BLEND_FIRST && t <= BLEND_LAST && t % 5 == 0) {
+        blendPaletteToGrey(static_cast<int16_t>((t - BLEND_FIRST) / 10));
+        applyPalette(currentPalette);
+    }
+}
+
+}  // namespace kelvinos

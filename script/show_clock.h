@@ -1,0 +1,18 @@
+// The show clock and the per-frame dispatch of the script.
+#pragma once
+
+#include <cstdint>
+
+namespace kelvinos {
+
+inline constexpr int16_t CREDITS_START = 1620;
+inline constexpr int16_t SHOW_END = 2400;
+
+// Frames of the script run so far: 0 to SHOW_END, then it stays there.
+extern int16_t showClock;
+
+// Runs the script's frame for showClock and advances it (0), or, once the show
+// is over, draws nothing and returns -1.
+int16_t advanceShow();
+
+}  // namespace kelvinos
