@@ -21,7 +21,9 @@ namespace {
 constexpr int16_t DIMMING_STEPS = 15;
 constexpr uint8_t KEY_ESC = 27;
 
-void printBanner() { std::printf("Kelvinos 2 v0.15a - Zvk - contato: %s\n", CONTACT_ADDRESS); }
+void printBanner() {
+    std::printf("Kelvinos 2 v0.15a - Zvk - contato: %s\n", CONTACT_ADDRESS);
+}
 
 }  // namespace
 
@@ -35,12 +37,15 @@ void fatalExit(const char* message, ...) {
 
 void tickHandler() {
     tickFlag.store(1);
-    if (previousTickHandler) previousTickHandler();
+    if (previousTickHandler)
+        previousTickHandler();
 }
 
 // FADE_FACTOR, the double nearest 0.95, lies just below it, so the exact product
 // truncates to c - 1 - c / 20 for every c >= 1 (20 gives 18, not 19).
-uint8_t dimComponent(uint8_t c) { return c == 0 ? 0 : static_cast<uint8_t>(c - 1 - c / 20); }
+uint8_t dimComponent(uint8_t c) {
+    return c == 0 ? 0 : static_cast<uint8_t>(c - 1 - c / 20);
+}
 
 void runShow() {
     std::memcpy(savedPalette, currentPalette, sizeof(Palette));
@@ -49,14 +54,19 @@ void runShow() {
     while (endStep <= DIMMING_STEPS) {
         const uint8_t key = pc::keyWaiting() ? pc::readKey() : 0;
         std::memcpy(backBuffer, sceneImage, FRAME_BYTES);
-        for (int16_t i = 0; i < ACTIVE_WALKERS; ++i) updateWalker(i);
-        if (advanceShow() == -1 && endStep == 0) endStep = 1;
-        if (endStep == 0 && key == KEY_ESC) endStep = 1;
-        while (tickFlag.load() == 0) pc::halt();
+        for (int16_t i = 0; i < ACTIVE_WALKERS; ++i)
+            updateWalker(i);
+        if (advanceShow() == -1 && endStep == 0)
+            endStep = 1;
+        if (endStep == 0 && key == KEY_ESC)
+            endStep = 1;
+        while (tickFlag.load() == 0)
+            pc::halt();
         tickFlag.store(0);
         presentFrame();
         if (endStep > 0) {
-            for (uint8_t& c : currentPalette) c = dimComponent(c);
+            for (uint8_t& c : currentPalette)
+                c = dimComponent(c);
             applyPalette(currentPalette);
             ++endStep;
         }

@@ -14,12 +14,15 @@ constexpr long PALETTE_BYTES = 768;
 constexpr long PALETTE_TRAILER_BYTES = PALETTE_BYTES + 1;  // the 0x0C marker, then the palette
 constexpr int PALETTE_MARKER = 12;
 
-int readWord(const uint8_t* header, int at) { return header[at] | (header[at + 1] << 8); }
+int readWord(const uint8_t* header, int at) {
+    return header[at] | (header[at + 1] << 8);
+}
 
 // The header describes an 8-bit, one-plane, run-length coded picture of exactly
 // `length` pixels whose lines carry no padding.
 bool headerFits(const uint8_t* header, uint16_t length) {
-    if (header[0] != 10 || header[2] != 1 || header[3] != 8 || header[65] != 1) return false;
+    if (header[0] != 10 || header[2] != 1 || header[3] != 8 || header[65] != 1)
+        return false;
     const long width = readWord(header, 8) - readWord(header, 4) + 1;
     const long height = readWord(header, 10) - readWord(header, 6) + 1;
     return width > 0 && height > 0 && width * height == length && readWord(header, 66) == width;
@@ -29,15 +32,18 @@ bool headerFits(const uint8_t* header, uint16_t length) {
 
 void loadPcx(const char* fileName, uint8_t* destination, uint16_t length) {
     FILE* file = std::fopen(fileName, "rb");
-    if (!file) fatalExit("Nao foi possivel abrir o arquivo %s.\n", fileName);
+    if (!file)
+        fatalExit("Nao foi possivel abrir o arquivo %s.\n", fileName);
 
     uint8_t header[HEADER_BYTES];
     const size_t headerRead = std::fread(header, 1, sizeof header, file);
     // A directory or an unreadable file opens but gives a read error at once.
-    if (std::ferror(file)) fatalExit("Nao foi possivel abrir o arquivo %s.\n", fileName);
+    if (std::ferror(file))
+        fatalExit("Nao foi possivel abrir o arquivo %s.\n", fileName);
 
     long fileSize = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) fileSize = std::ftell(file);
+    if (std::fseek(file, 0, SEEK_END) == 0)
+        fileSize = std::ftell(file);
     const long pixelDataEnd = fileSize - PALETTE_TRAILER_BYTES;
     bool damaged = headerRead != sizeof header || fileSize < HEADER_BYTES + PALETTE_TRAILER_BYTES ||
                    !headerFits(header, length);
@@ -51,7 +57,8 @@ void loadPcx(const char* fileName, uint8_t* destination, uint16_t length) {
     // still takes its value byte. Reaching the palette first means damage.
     long position = HEADER_BYTES;
     auto nextCodedByte = [&]() -> int {
-        if (position >= pixelDataEnd) return -1;
+        if (position >= pixelDataEnd)
+            return -1;
         ++position;
         return std::fgetc(file);
     };
@@ -79,7 +86,8 @@ void loadPcx(const char* fileName, uint8_t* destination, uint16_t length) {
             }
         }
     }
-    if (damaged) fatalExit("Arquivo %s invalido.\n", fileName);
+    if (damaged)
+        fatalExit("Arquivo %s invalido.\n", fileName);
 
     std::fseek(file, -PALETTE_BYTES, SEEK_END);
     for (int j = 0; j < PALETTE_BYTES; ++j) {

@@ -17,20 +17,24 @@ void drawSprite(int16_t x, int16_t y, const uint8_t* source, int16_t width, int1
         const uint8_t* from = source + r * width;
         const int rowStart = (y + r) * SCREEN_WIDTH + x;
         for (int c = firstColumn; c < lastColumn; ++c) {
-            if (from[c] != 0) backBuffer[rowStart + c] = from[c];
+            if (from[c] != 0)
+                backBuffer[rowStart + c] = from[c];
         }
     }
 }
 
 void fillRect(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint8_t colour) {
-    if (x1 < x0 || y1 < y0) return;
+    if (x1 < x0 || y1 < y0)
+        return;
     const int left = std::max<int>(x0, 0);
     const int right = std::min<int>(x1, SCREEN_WIDTH - 1);
     const int top = std::max<int>(y0, 0);
     const int bottom = std::min<int>(y1, SCREEN_HEIGHT - 1);
-    if (right < left) return;
+    if (right < left)
+        return;
     for (int py = top; py <= bottom; ++py) {
-        std::memset(backBuffer + py * SCREEN_WIDTH + left, colour, static_cast<size_t>(right - left + 1));
+        std::memset(backBuffer + py * SCREEN_WIDTH + left, colour,
+                    static_cast<size_t>(right - left + 1));
     }
 }
 

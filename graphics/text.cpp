@@ -8,17 +8,21 @@
 namespace kelvinos {
 
 void drawGlyph(int16_t x, int16_t y, uint8_t character, uint8_t colour, int16_t scale) {
-    if (scale <= 0 || character >= pc::ROM_FONT_CHARACTERS) return;
+    if (scale <= 0 || character >= pc::ROM_FONT_CHARACTERS)
+        return;
     const uint8_t* bitmap = &pc::romFont[8 * character];
     for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 8; ++c) {
-            if (!(bitmap[r] & (0x80 >> c))) continue;
+            if (!(bitmap[r] & (0x80 >> c)))
+                continue;
             for (int i = 0; i < scale; ++i) {
                 const int py = y + r * scale + i;
-                if (py < 0 || py >= SCREEN_HEIGHT) continue;
+                if (py < 0 || py >= SCREEN_HEIGHT)
+                    continue;
                 for (int j = 0; j < scale; ++j) {
                     const int px = x + c * scale + j;
-                    if (px >= 0 && px < SCREEN_WIDTH) backBuffer[py * SCREEN_WIDTH + px] = colour;
+                    if (px >= 0 && px < SCREEN_WIDTH)
+                        backBuffer[py * SCREEN_WIDTH + px] = colour;
                 }
             }
         }
@@ -40,7 +44,8 @@ void drawBigText(int16_t x, int16_t y, const char* text, uint8_t colour) {
     }
 }
 
-void drawCaption(int16_t x, int16_t y, const char* text, uint8_t outlineColour, uint8_t fillColour) {
+void drawCaption(int16_t x, int16_t y, const char* text, uint8_t outlineColour,
+                 uint8_t fillColour) {
     // e runs 8 pixels back for every accent mark, which takes no cell of its own.
     int16_t e = x;
     for (int16_t i = 0; text[i] != 0; ++i) {

@@ -28,7 +28,7 @@ struct VgaState {
 const VgaState& vgaState();
 
 class Monitor {
-public:
+  public:
     virtual ~Monitor() = default;
     // setVideoMode is about to switch: the old picture and colours are still there.
     virtual void modeSetting(uint8_t /*mode*/) {}

@@ -18,8 +18,10 @@ int count = 0;
 void enqueue(const uint8_t* bytes, int n) {
     {
         std::lock_guard lock(queueMutex);
-        if (count + n > QUEUE_BYTES) return;  // a full buffer drops the key, as the BIOS beeps
-        for (int i = 0; i < n; ++i) queue[(head + count + i) % QUEUE_BYTES] = bytes[i];
+        if (count + n > QUEUE_BYTES)
+            return;  // a full buffer drops the key, as the BIOS beeps
+        for (int i = 0; i < n; ++i)
+            queue[(head + count + i) % QUEUE_BYTES] = bytes[i];
         count += n;
     }
     machine::raiseInterrupt();
@@ -27,7 +29,9 @@ void enqueue(const uint8_t* bytes, int n) {
 
 }  // namespace
 
-void pushKey(uint8_t byte) { enqueue(&byte, 1); }
+void pushKey(uint8_t byte) {
+    enqueue(&byte, 1);
+}
 
 void pushScanCode(uint8_t scanCode) {
     const uint8_t bytes[2] = {0, scanCode};
@@ -35,7 +39,8 @@ void pushScanCode(uint8_t scanCode) {
 }
 
 bool keyWaiting() {
-    if (stopRequested()) return true;
+    if (stopRequested())
+        return true;
     std::lock_guard lock(queueMutex);
     return count > 0;
 }
@@ -46,12 +51,14 @@ uint8_t readKey() {
         byte = 27;  // a stop ends the show the way ESC does, without waiting
     } else {
         std::lock_guard lock(queueMutex);
-        if (count == 0) return 0;
+        if (count == 0)
+            return 0;
         byte = queue[head];
         head = (head + 1) % QUEUE_BYTES;
         --count;
     }
-    if (Monitor* monitor = machine::monitor()) monitor->keyRead(byte);
+    if (Monitor* monitor = machine::monitor())
+        monitor->keyRead(byte);
     return byte;
 }
 

@@ -11,12 +11,17 @@ std::atomic<int> stopStatus{0};
 }  // namespace
 
 void requestStop(int exitStatus) {
-    if (!stopping.load()) stopStatus.store(exitStatus);
+    if (!stopping.load())
+        stopStatus.store(exitStatus);
     stopping.store(true);
 }
 
-bool stopRequested() { return stopping.load(); }
-int stopExitStatus() { return stopStatus.load(); }
+bool stopRequested() {
+    return stopping.load();
+}
+int stopExitStatus() {
+    return stopStatus.load();
+}
 
 void machine::resetStop() {
     stopping.store(false);

@@ -18,7 +18,9 @@ using Clock = std::chrono::steady_clock;
 
 std::atomic<uint32_t> biosTicks{0};
 
-void biosTickHandler() { biosTicks.fetch_add(1, std::memory_order_relaxed); }
+void biosTickHandler() {
+    biosTicks.fetch_add(1, std::memory_order_relaxed);
+}
 
 std::atomic<TickHandler> tickVector{&biosTickHandler};
 std::atomic<TickListener> tickListener{nullptr};
@@ -47,10 +49,12 @@ Clock::duration tickTime(uint64_t k) {
 
 void deliverTick() {
     TickHandler handler = tickVector.load();
-    if (handler) handler();
+    if (handler)
+        handler();
     delivered.fetch_add(1);
     machine::raiseInterrupt();
-    if (TickListener listener = tickListener.load()) listener();
+    if (TickListener listener = tickListener.load())
+        listener();
 }
 
 void runTickThread() {
@@ -67,11 +71,21 @@ void runTickThread() {
 
 }  // namespace
 
-TickHandler getTickVector() { return tickVector.load(); }
-void setTickVector(TickHandler handler) { tickVector.store(handler); }
-uint32_t biosTickCount() { return biosTicks.load(std::memory_order_relaxed); }
-uint64_t ticksDelivered() { return delivered.load(); }
-void setTickListener(TickListener listener) { tickListener.store(listener); }
+TickHandler getTickVector() {
+    return tickVector.load();
+}
+void setTickVector(TickHandler handler) {
+    tickVector.store(handler);
+}
+uint32_t biosTickCount() {
+    return biosTicks.load(std::memory_order_relaxed);
+}
+uint64_t ticksDelivered() {
+    return delivered.load();
+}
+void setTickListener(TickListener listener) {
+    tickListener.store(listener);
+}
 
 void machine::raiseInterrupt() {
     {
@@ -115,7 +129,8 @@ void halt() {
     Monitor* monitor = machine::monitor();
     if (tickMode == TickMode::Virtual || stopRequested()) {
         // Virtual time, or a stop in progress: the next tick is now.
-        if (monitor && !stopRequested()) monitor->idle();
+        if (monitor && !stopRequested())
+            monitor->idle();
         deliverTick();
         return;
     }

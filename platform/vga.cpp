@@ -25,7 +25,6 @@ void loadDefaultColours(VgaState& vga) {
     }
 }
 
-
 VgaState powerOnVga() {
     VgaState state;
     loadDefaultColours(state);
@@ -37,11 +36,17 @@ Monitor* attached = nullptr;
 
 }  // namespace
 
-const VgaState& vgaState() { return vga; }
+const VgaState& vgaState() {
+    return vga;
+}
 
-void attachMonitor(Monitor* monitor) { attached = monitor; }
+void attachMonitor(Monitor* monitor) {
+    attached = monitor;
+}
 
-Monitor* machine::monitor() { return attached; }
+Monitor* machine::monitor() {
+    return attached;
+}
 
 void machine::resetVga() {
     vga = VgaState{};
@@ -53,20 +58,23 @@ void setVideoMode(uint8_t mode) {
         // Stopped before the show began: nothing is hooked or switched yet.
         std::exit(stopExitStatus());
     }
-    if (attached) attached->modeSetting(mode);
+    if (attached)
+        attached->modeSetting(mode);
     vga.mode = mode;
     vga.frameMemory.fill(0);
     loadDefaultColours(vga);
     vga.pixelMask = 0xFF;
     vga.writeIndex = 0;
     vga.writeComponent = 0;
-    if (attached) attached->modeSet(mode);
+    if (attached)
+        attached->modeSet(mode);
 }
 
 void copyToFrameMemory(const uint8_t* source, int byteCount) {
     const int count = std::clamp(byteCount, 0, FRAME_MEMORY_BYTES);
     std::memcpy(vga.frameMemory.data(), source, static_cast<size_t>(count));
-    if (attached && !stopRequested()) attached->framePresented();
+    if (attached && !stopRequested())
+        attached->framePresented();
 }
 
 void outPort(uint16_t port, uint8_t value) {
@@ -88,7 +96,8 @@ void outPort(uint16_t port, uint8_t value) {
         default:
             break;
     }
-    if (attached && !stopRequested()) attached->portWritten(port, value);
+    if (attached && !stopRequested())
+        attached->portWritten(port, value);
 }
 
 }  // namespace pc

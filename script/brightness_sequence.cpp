@@ -15,21 +15,26 @@ constexpr int16_t RAMPED_BYTES = 750;  // colours 0 to 249; the text colours are
 
 int16_t brightnessLevel(int16_t clock) {
     int16_t level = static_cast<int16_t>((clock - 920) * 14 / 70);
-    if (level < 0) level = 0;
-    if (level > 14) level = 14;
+    if (level < 0)
+        level = 0;
+    if (level > 14)
+        level = 14;
     return level;
 }
 
 void playBrightnessSequence(int16_t clock) {
-    if (clock < 920) drawCaption(100, 90, "E ai'??", 251, 253);
-    if (clock < 950) drawCaption(10, 10, "Lo'gico! Olha so'.........", 251, 253);
+    if (clock < 920)
+        drawCaption(100, 90, "E ai'??", 251, 253);
+    if (clock < 950)
+        drawCaption(10, 10, "Lo'gico! Olha so'.........", 251, 253);
     drawBigText(5, 150, "BRIGHTNESS", SLIDER_COLOUR);
 
     const int16_t level = brightnessLevel(clock);
     for (int16_t i = 0; i < 20; ++i) {
         const int16_t x = static_cast<int16_t>(9 * i + 5);
         if (i == level) {
-            fillRect(static_cast<int16_t>(x - 1), 175, static_cast<int16_t>(x + 6), 183, SLIDER_COLOUR);
+            fillRect(static_cast<int16_t>(x - 1), 175, static_cast<int16_t>(x + 6), 183,
+                     SLIDER_COLOUR);
         } else {
             fillRect(x, 170, static_cast<int16_t>(x + 5), 188, SLIDER_COLOUR);
         }
@@ -42,7 +47,8 @@ void playBrightnessSequence(int16_t clock) {
         }
         applyPalette(currentPalette);
     }
-    if (clock == 990) applyPalette(savedPalette);
+    if (clock == 990)
+        applyPalette(savedPalette);
 }
 
 }  // namespace kelvinos

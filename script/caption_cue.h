@@ -28,7 +28,8 @@ void drawCaptionCues(const CaptionCue (&cues)[N], int16_t clock);
 template <int N>
 void kelvinos::drawCaptionCues(const CaptionCue (&cues)[N], int16_t clock) {
     for (const CaptionCue& cue : cues) {
-        if (clock < cue.first || clock > cue.last) continue;
+        if (clock < cue.first || clock > cue.last)
+            continue;
         if (cue.x == CENTRED) {
             drawCenteredCaption(cue.y, cue.text, cue.outline, cue.fill);
         } else {

@@ -20,7 +20,8 @@ bool parseFont(std::istream& in, std::vector<unsigned char>& table, std::string&
     int lineNumber = 0;
     while (std::getline(in, line)) {
         ++lineNumber;
-        if (line.empty() || line[0] == '#') continue;
+        if (line.empty() || line[0] == '#')
+            continue;
         if (line[0] != '@') {
             error = "line " + std::to_string(lineNumber) + ": expected \"@code\"";
             return false;
@@ -78,7 +79,8 @@ int main(int argc, char** argv) {
     }
     std::ofstream out(argv[2], std::ios::binary);
     out << "// Generated from rom-font.txt by make_rom_font. Do not edit.\n"
-           "#include \"platform/pc.h\"\n\nnamespace pc {\n\nconst uint8_t romFont[ROM_FONT_BYTES] = {\n";
+           "#include \"platform/pc.h\"\n\nnamespace pc {\n\nconst uint8_t romFont[ROM_FONT_BYTES] "
+           "= {\n";
     for (int code = 0; code < 128; ++code) {
         out << "   ";
         for (int row = 0; row < 8; ++row) {

@@ -18,7 +18,8 @@ constexpr int16_t SPRITE_SIZE = 10;
 // read the neighbouring row; offsets outside the picture are not ground.
 bool probe(int16_t x, int16_t y, int16_t c, int16_t r) {
     const int32_t offset = (static_cast<int32_t>(y) + r) * SCREEN_WIDTH + x + c;
-    if (offset < 0 || offset >= FRAME_BYTES) return false;
+    if (offset < 0 || offset >= FRAME_BYTES)
+        return false;
     return sceneImage[offset] >= SOLID_INDEX;
 }
 
@@ -50,7 +51,8 @@ int16_t stepWalker(int16_t i) {
     Walker& w = walkers[i];
     const int16_t x = w.x;
     const int16_t y = w.y;
-    if (y >= SCREEN_HEIGHT) return 0;
+    if (y >= SCREEN_HEIGHT)
+        return 0;
 
     const bool ground = y >= -9 && (probe(x, y, 6, 10) || probe(x, y, 3, 10));
     if (!ground) {
@@ -61,10 +63,12 @@ int16_t stepWalker(int16_t i) {
     }
 
     w.state = static_cast<int16_t>(w.state & 1);
-    if (x >= SCREEN_WIDTH || x < -9) return 0;
+    if (x >= SCREEN_WIDTH || x < -9)
+        return 0;
 
     w.frame = static_cast<int16_t>(w.frame + 1);
-    if (w.frame > 3) w.frame = 0;
+    if (w.frame > 3)
+        w.frame = 0;
 
     const int16_t leading = w.dx > 0 ? 6 : 3;
     if (probe(x, y, leading, 9)) {

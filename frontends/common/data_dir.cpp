@@ -11,11 +11,13 @@ namespace frontend {
 
 std::string defaultDataDir() {
     std::error_code ignored;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", ignored);
+    const std::filesystem::path executable =
+        std::filesystem::read_symlink("/proc/self/exe", ignored);
     if (!executable.empty()) {
         const std::filesystem::path installed =
             executable.parent_path().parent_path() / KELVINOS_INSTALLED_DATA_DIR;
-        if (std::filesystem::exists(installed / "SCEN2.PCX", ignored)) return installed.string();
+        if (std::filesystem::exists(installed / "SCEN2.PCX", ignored))
+            return installed.string();
     }
     return KELVINOS_BUILD_DATA_DIR;
 }

@@ -9,7 +9,8 @@ namespace frontend {
 namespace {
 
 void putBigEndian32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
 void putChunk(std::vector<uint8_t>& out, const char type[4], const std::vector<uint8_t>& data) {
@@ -29,7 +30,8 @@ std::vector<uint8_t> encodePng(const uint8_t* rgb, int width, int height) {
     std::vector<uint8_t> header;
     putBigEndian32(header, static_cast<uint32_t>(width));
     putBigEndian32(header, static_cast<uint32_t>(height));
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter set, no interlace
+    header.insert(header.end(),
+                  {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter set, no interlace
     putChunk(out, "IHDR", header);
 
     // Each row starts with its filter type; "up" compresses repeated rows to almost nothing.
@@ -43,7 +45,8 @@ std::vector<uint8_t> encodePng(const uint8_t* rgb, int width, int height) {
             raw.insert(raw.end(), row, row + stride);
         } else {
             raw.push_back(2);
-            for (size_t i = 0; i < stride; ++i) raw.push_back(static_cast<uint8_t>(row[i] - row[i - stride]));
+            for (size_t i = 0; i < stride; ++i)
+                raw.push_back(static_cast<uint8_t>(row[i] - row[i - stride]));
         }
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));

@@ -4,7 +4,8 @@ namespace frontend {
 
 Colours dacColours(const pc::VgaState& vga) {
     Colours colours;
-    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = widenComponent(vga.dac[i] & 0x3F);
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        colours[i] = widenComponent(vga.dac[i] & 0x3F);
     return colours;
 }
 

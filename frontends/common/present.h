@@ -14,7 +14,9 @@ inline constexpr int SCREEN_WIDTH = 320;
 inline constexpr int SCREEN_HEIGHT = 200;
 
 // A 6-bit DAC component widened to 8 bits, rounded to the nearest: 63 gives 255.
-constexpr uint8_t widenComponent(uint8_t c) { return static_cast<uint8_t>((c * 255 + 31) / 63); }
+constexpr uint8_t widenComponent(uint8_t c) {
+    return static_cast<uint8_t>((c * 255 + 31) / 63);
+}
 
 // The 256 colours the DAC shows now, 8 bits a component (red, green, blue).
 using Colours = std::array<uint8_t, 768>;

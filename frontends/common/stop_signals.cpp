@@ -7,14 +7,17 @@
 namespace frontend {
 
 namespace {
-void onStopSignal(int signalNumber) { pc::requestStop(128 + signalNumber); }
+void onStopSignal(int signalNumber) {
+    pc::requestStop(128 + signalNumber);
+}
 }  // namespace
 
 void installStopSignals() {
     struct sigaction action = {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaction(signalNumber, &action, nullptr);
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signalNumber, &action, nullptr);
 }
 
 int exitStatusAfterShow(int showStatus) {

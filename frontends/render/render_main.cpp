@@ -42,7 +42,8 @@ struct Options {
 }
 
 bool parseNumber(const std::string& text, long low, long high, long& value) {
-    if (text.empty()) return false;
+    if (text.empty())
+        return false;
     char* end = nullptr;
     errno = 0;
     value = std::strtol(text.c_str(), &end, 10);
@@ -55,7 +56,8 @@ Options parseOptions(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string {
-            if (i + 1 >= argc) usageError(arg + " needs a value");
+            if (i + 1 >= argc)
+                usageError(arg + " needs a value");
             return argv[++i];
         };
         if (arg == "--help" || arg == "-h") {
@@ -72,7 +74,8 @@ Options parseOptions(int argc, char** argv) {
             const size_t colon = spec.find(':');
             long frame = 0;
             long byte = 0;
-            if (colon == std::string::npos || !parseNumber(spec.substr(0, colon), 0, 1'000'000, frame) ||
+            if (colon == std::string::npos ||
+                !parseNumber(spec.substr(0, colon), 0, 1'000'000, frame) ||
                 !parseNumber(spec.substr(colon + 1), 0, 255, byte)) {
                 usageError("--key wants FRAME:BYTE, BYTE from 0 to 255, not \"" + spec + "\"");
             }
@@ -86,32 +89,39 @@ Options parseOptions(int argc, char** argv) {
 
 // The headless monitor: counts presents to feed the scheduled keys, and traces.
 class RenderMonitor : public pc::Monitor {
-public:
-    RenderMonitor(const Options& options, render::TraceWriter* trace) : options_(options), trace_(trace) {
+  public:
+    RenderMonitor(const Options& options, render::TraceWriter* trace)
+        : options_(options), trace_(trace) {
         queueKeysForFrame(0);
     }
     void modeSet(uint8_t mode) override {
-        if (trace_) trace_->mode(mode);
+        if (trace_)
+            trace_->mode(mode);
     }
     void portWritten(uint16_t port, uint8_t value) override {
-        if (trace_) trace_->port(port, value);
+        if (trace_)
+            trace_->port(port, value);
     }
     void framePresented() override {
-        if (trace_) trace_->present(pc::vgaState().frameMemory.data(), pc::FRAME_MEMORY_BYTES);
+        if (trace_)
+            trace_->present(pc::vgaState().frameMemory.data(), pc::FRAME_MEMORY_BYTES);
         ++presents_;
         queueKeysForFrame(presents_);
     }
     void keyRead(uint8_t key) override {
-        if (trace_) trace_->key(key);
+        if (trace_)
+            trace_->key(key);
     }
     void idle() override {}
 
-private:
+  private:
     // Frame N's key test comes after the N-th present (and its dimming step).
     void queueKeysForFrame(long frame) {
         const auto found = options_.keys.find(frame);
-        if (found == options_.keys.end()) return;
-        for (uint8_t byte : found->second) pc::pushKey(byte);
+        if (found == options_.keys.end())
+            return;
+        for (uint8_t byte : found->second)
+            pc::pushKey(byte);
     }
 
     const Options& options_;
@@ -121,7 +131,8 @@ private:
 
 int writeRomFont(const std::string& path) {
     FILE* file = std::fopen(path.c_str(), "wb");
-    const bool ok = file && std::fwrite(pc::romFont, 1, pc::ROM_FONT_BYTES, file) == pc::ROM_FONT_BYTES;
+    const bool ok =
+        file && std::fwrite(pc::romFont, 1, pc::ROM_FONT_BYTES, file) == pc::ROM_FONT_BYTES;
     if (file && std::fclose(file) != 0) {
         std::fprintf(stderr, "kelvinos2-render: %s: %s\n", path.c_str(), std::strerror(errno));
         return 1;
@@ -137,13 +148,15 @@ int writeRomFont(const std::string& path) {
 
 int main(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
-    if (!options.romFontPath.empty()) return writeRomFont(options.romFontPath);
+    if (!options.romFontPath.empty())
+        return writeRomFont(options.romFontPath);
 
     FILE* traceFile = nullptr;
     if (!options.tracePath.empty()) {
         traceFile = std::fopen(options.tracePath.c_str(), "wb");
         if (!traceFile) {
-            std::fprintf(stderr, "kelvinos2-render: %s: %s\n", options.tracePath.c_str(), std::strerror(errno));
+            std::fprintf(stderr, "kelvinos2-render: %s: %s\n", options.tracePath.c_str(),
+                         std::strerror(errno));
             return 2;
         }
     }
@@ -164,7 +177,8 @@ int main(int argc, char** argv) {
     pc::stopTicks();
     pc::attachMonitor(nullptr);
     if (traceFile && std::fclose(traceFile) != 0) {
-        std::fprintf(stderr, "kelvinos2-render: %s: %s\n", options.tracePath.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "kelvinos2-render: %s: %s\n", options.tracePath.c_str(),
+                     std::strerror(errno));
         return 2;
     }
     return frontend::exitStatusAfterShow(status);

@@ -8,8 +8,8 @@ void TraceWriter::mode(uint8_t mode) {
 }
 
 void TraceWriter::port(uint16_t port, uint8_t value) {
-    const uint8_t record[4] = {'O', static_cast<uint8_t>(port & 0xFF), static_cast<uint8_t>(port >> 8),
-                               value};
+    const uint8_t record[4] = {'O', static_cast<uint8_t>(port & 0xFF),
+                               static_cast<uint8_t>(port >> 8), value};
     std::fwrite(record, 1, sizeof record, file_);
 }
 

@@ -9,14 +9,14 @@
 namespace render {
 
 class TraceWriter {
-public:
+  public:
     explicit TraceWriter(FILE* file) : file_(file) {}
     void mode(uint8_t mode);
     void port(uint16_t port, uint8_t value);
     void present(const uint8_t* frameMemory, int bytes);
     void key(uint8_t byte);
 
-private:
+  private:
     FILE* file_;
 };
 
