@@ -1,0 +1,53 @@
+#!/bin/sh
+# One-step set-up on a fresh Debian 12 (as root, or with sudo):
+#   sh tools/setup.sh play   installs what the show needs, builds it and plays it
+#   sh tools/setup.sh test   installs what the tests need, builds everything and runs the tests
+# Further arguments after "play" are passed to kelvinos2 (e.g. --terminal).
+set -eu
+
+cd "$(dirname "$0")/.."
+what="${1:-}"
+[ $# -gt 0 ] && shift
+
+BUILD_PACKAGES="g++ make cmake pkg-config zlib1g-dev libgif-dev libsdl2-dev"
+TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool tmux ffmpeg gifsicle"
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_packages() {
+    missing=""
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+            missing="$missing $package"
+    done
+    [ -z "$missing" ] && return 0
+    echo "Installing:$missing" >&2
+    as_root apt-get update
+    # shellcheck disable=SC2086
+    DEBIAN_FRONTEND=noninteractive as_root apt-get install -y --no-install-recommends $missing
+}
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+case "$what" in
+    play)
+        # shellcheck disable=SC2086
+        install_packages $BUILD_PACKAGES
+        cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKELVINOS_TESTS=OFF >/dev/null
+        cmake --build build -j "$jobs" --target kelvinos2 kelvinos2-render
+        exec ./build/frontends/window/kelvinos2 "$@"
+        ;;
+    test)
+        # shellcheck disable=SC2086
+        install_packages $BUILD_PACKAGES $TEST_PACKAGES
+        cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVINOS_WERROR=ON -DKELVINOS_TESTS=ON
+        cmake --build build-test -j "$jobs"
+        ctest --test-dir build-test --output-on-failure -j "$jobs"
+        ;;
+    *)
+        echo "usage: sh tools/setup.sh play [kelvinos2 options] | test" >&2
+        exit 2
+        ;;
+esac
