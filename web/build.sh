@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Builds the web page: the show compiled to WebAssembly with Debian's
+# emscripten, the page around it and the three pictures, as static files.
+set -euo pipefail
+
+usage() {
+    cat <<'TEXT'
+usage: web/build.sh [--out DIR] [--data DIR] [--werror]
+Builds the web page into DIR (default: build-web in the source tree). Serve it
+with: node web/serve.mjs DIR
+
+  --out DIR    where the page goes (index.html, kelvinos2.js, kelvinos2.wasm,
+               page.js, page.css and the pictures)
+  --data DIR   where KELV2.PCX, GARRA.PCX and SCEN2.PCX are (default: data/)
+  --werror     treat compiler warnings as errors
+  --help       show this help
+TEXT
+}
+
+fail() {
+    echo "web/build.sh: $*" >&2
+    exit 2
+}
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+out="$root/build-web"
+data="$root/data"
+werror=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --out) [ $# -ge 2 ] || fail "--out needs a value"; out=$2; shift 2 ;;
+        --data) [ $# -ge 2 ] || fail "--data needs a value"; data=$2; shift 2 ;;
+        --werror) werror=(-Werror); shift ;;
+        --help | -h) usage; exit 0 ;;
+        *) usage >&2; fail "unknown option \"$1\"" ;;
+    esac
+done
+
+command -v em++ >/dev/null || fail "em++ not found: install Debian's emscripten package"
+host_cxx=${CXX_FOR_BUILD:-c++}
+command -v "$host_cxx" >/dev/null || fail "no host C++ compiler ($host_cxx) for the ROM font tool"
+[ -d "$data" ] || fail "no picture directory $data"
+# Debian's emscripten finds the modules of its JavaScript tools (acorn) only here.
+export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
+
+mkdir -p "$out/obj"
+out=$(cd "$out" && pwd)
+obj="$out/obj"
+rm -f "$obj"/*.o "$obj/failed"
+
+# The ROM font table, made by the native build's own tool, compiled for this machine.
+font_tool=("$root/tools/make_rom_font.cpp")
+[ ! -f "$root/tools/rom_font_format.cpp" ] || font_tool+=("$root/tools/rom_font_format.cpp")
+"$host_cxx" -std=c++20 -O1 -I"$root" -o "$obj/make_rom_font" "${font_tool[@]}"
+"$obj/make_rom_font" "$root/platform/rom-font.txt" "$obj/rom_font.cpp"
+
+cxxflags=(-std=c++20 -O2 -Wall -Wextra -Wpedantic "${werror[@]}" -I"$root")
+compile() {
+    local object="$obj/$(basename "$(dirname "$1")")_$(basename "${1%.cpp}").o"
+    em++ "${cxxflags[@]}" -c "$1" -o "$object" || touch "$obj/failed"
+}
+jobs_max=$(nproc 2>/dev/null || echo 4)
+cd "$root"
+for source in driver/*.cpp graphics/*.cpp walkers/*.cpp script/*.cpp platform/*.cpp \
+    frontends/common/present.cpp web/*.cpp "$obj/rom_font.cpp"; do
+    compile "$source" &
+    if [ "$(jobs -rp | wc -l)" -ge "$jobs_max" ]; then wait -n || true; fi
+done
+wait
+[ ! -e "$obj/failed" ] || { echo "web/build.sh: compiling failed" >&2; exit 1; }
+
+# Asyncify lets the show's blocking frame loop sleep in the browser between
+# ticks; the runtime stays up after the show so the page keeps its console.
+em++ "$obj"/*.o -o "$out/kelvinos2.js" -O2 \
+    --no-entry \
+    -sASYNCIFY -sASYNCIFY_STACK_SIZE=16384 \
+    -sENVIRONMENT=web \
+    -sFORCE_FILESYSTEM \
+    -sEXPORTED_FUNCTIONS=_kelvinos_play \
+    -sEXPORTED_RUNTIME_METHODS=ccall,FS \
+    -sEXIT_RUNTIME=0
+
+cp "$root/web/index.html" "$root/web/page.js" "$root/web/page.css" "$out/"
+for picture in KELV2.PCX GARRA.PCX SCEN2.PCX; do
+    if [ -f "$data/$picture" ]; then
+        cp "$data/$picture" "$out/"
+    else
+        rm -f "$out/$picture"
+        echo "web/build.sh: warning: $data/$picture is missing; the page will say so when played" >&2
+    fi
+done
+
+total=0
+for file in index.html page.js page.css kelvinos2.js kelvinos2.wasm KELV2.PCX GARRA.PCX SCEN2.PCX; do
+    [ -f "$out/$file" ] && total=$((total + $(stat -c %s "$out/$file")))
+done
+echo "web/build.sh: page in $out ($total bytes to download); serve it with: node web/serve.mjs $out"

@@ -1,0 +1,82 @@
+#include "web/web_monitor.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+
+#include "platform/pc.h"
+
+// The page's side (page.js): Module.onModeSet, Module.onPicture, Module.onKeyRead.
+EM_JS(void, showMode, (int mode), { Module.onModeSet(mode); });
+EM_JS(void, showPicture, (const uint8_t* rgba, int bytes, uint32_t presents),
+      { Module.onPicture(new Uint8ClampedArray(HEAPU8.buffer, rgba, bytes), presents); });
+EM_JS(void, tellKeyRead, (int key), { Module.onKeyRead(key); });
+
+namespace web {
+
+namespace {
+
+constexpr double TICK_MILLIS = 65536.0 * 1000.0 / 1193182.0;
+
+}  // namespace
+
+void WebMonitor::startClock() {
+    startMillis_ = emscripten_get_now();
+    ticksDue_ = 0;
+}
+
+void WebMonitor::modeSet(uint8_t mode) {
+    showMode(mode);
+    dirty_ = mode == pc::MODE_GRAPHICS;
+}
+
+void WebMonitor::portWritten(uint16_t port, uint8_t) {
+    // The write index alone changes no colour.
+    if (port == pc::PORT_DAC_DATA || port == pc::PORT_DAC_PIXEL_MASK)
+        dirty_ = true;
+}
+
+void WebMonitor::framePresented() {
+    ++presents_;
+    dirty_ = true;
+}
+
+void WebMonitor::keyRead(uint8_t key) {
+    tellKeyRead(key);
+}
+
+void WebMonitor::idle() {
+    if (dirty_ && pc::vgaState().mode == pc::MODE_GRAPHICS)
+        draw();
+    dirty_ = false;
+    sleepUntilNextTick();
+}
+
+void WebMonitor::draw() {
+    frontend::presentPicture(pc::vgaState(), picture_);
+    for (size_t from = 0, to = 0; from < picture_.size(); from += 3, to += 4) {
+        canvasPixels_[to] = picture_[from];
+        canvasPixels_[to + 1] = picture_[from + 1];
+        canvasPixels_[to + 2] = picture_[from + 2];
+        canvasPixels_[to + 3] = 255;
+    }
+    showPicture(canvasPixels_.data(), static_cast<int>(canvasPixels_.size()), presents_);
+}
+
+// Deadlines are absolute, so the show never drifts. Ticks that passed while the
+// page was held up (a tab in the background) come as one, as the PC's timer
+// ticks do for a show that is late: the show then slows down, it never races.
+void WebMonitor::sleepUntilNextTick() {
+    const double now = emscripten_get_now();
+    const auto passed = static_cast<uint64_t>(std::floor((now - startMillis_) / TICK_MILLIS));
+    if (passed > ticksDue_) {
+        ticksDue_ = passed;
+        emscripten_sleep(0);  // still let the browser paint and take keys
+        return;
+    }
+    ++ticksDue_;
+    const double wait = startMillis_ + static_cast<double>(ticksDue_) * TICK_MILLIS - now;
+    emscripten_sleep(static_cast<unsigned>(std::ceil(wait)));
+}
+
+}  // namespace web
