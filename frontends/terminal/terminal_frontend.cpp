@@ -1,12 +1,98 @@
 #include "frontends/terminal/terminal_frontend.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/show.h"
+#include "frontends/common/data_dir.h"
+#include "frontends/common/stop_signals.h"
+#include "frontends/terminal/terminal_modes.h"
+#include "frontends/terminal/terminal_monitor.h"
+#include "frontends/terminal/terminal_signals.h"
+#include "platform/frontend.h"
 
 namespace terminal {
 
-int run(const Options&) {
-    std::fprintf(stderr, "kelvinos2: the terminal front end is not built yet\n");
+namespace {
+
+std::atomic<int> tickWakeFd{-1};
+
+// On the tick thread: wakes the monitor's wait.
+void wakeOnTick() {
+    const int fd = tickWakeFd.load();
+    if (fd < 0)
+        return;
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t ignored = write(fd, &byte, 1);
+}
+
+// The show's start-up failures end the process from inside it: stop the tick
+// thread first, and never leave the terminal raw.
+void cleanUpAtExit() {
+    leaveGraphicsMode();
+    pc::setTickListener(nullptr);
+    pc::stopTicks();
+}
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "kelvinos2: %s\n", message.c_str());
     return 1;
+}
+
+}  // namespace
+
+int run(const Options& options) {
+    std::string error;
+    if (!openTerminal(STDIN_FILENO, STDOUT_FILENO, error))
+        return fail(error);
+    const char* term = std::getenv("TERM");
+    if (term && std::strcmp(term, "dumb") == 0) {
+        return fail(
+            "the terminal front end needs a terminal that understands escape codes, not TERM=dumb");
+    }
+    int columns = 0;
+    int rows = 0;
+    if (terminalSize(columns, rows) && (columns < MIN_COLUMNS || rows < MIN_ROWS)) {
+        return fail("the terminal is " + std::to_string(columns) + " x " + std::to_string(rows) +
+                    "; the show needs at least " + std::to_string(MIN_COLUMNS) + " x " +
+                    std::to_string(MIN_ROWS) + " (columns x rows)");
+    }
+    if (!frontend::enterDataDir(
+            options.dataDir.empty() ? frontend::defaultDataDir() : options.dataDir, error)) {
+        return fail(error);
+    }
+
+    int wake[2];
+    if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0)
+        return fail(std::string("pipe: ") + std::strerror(errno));
+
+    TerminalMonitor monitor(options.colours256 ? ColourDepth::Palette256 : ColourDepth::TrueColour,
+                            STDIN_FILENO, wake[0]);
+    pc::attachMonitor(&monitor);
+    frontend::installStopSignals();
+    installTerminalSignals(wake[1]);
+    tickWakeFd.store(wake[1]);
+    pc::setTickListener(wakeOnTick);
+    static const bool cleanUpRegistered = std::atexit(cleanUpAtExit) == 0;
+    (void)cleanUpRegistered;
+    pc::startTicks(pc::TickMode::RealTime);
+
+    const int status = kelvinos::main();
+
+    pc::setTickListener(nullptr);
+    pc::stopTicks();
+    leaveGraphicsMode();  // the show gave text mode back already, unless it ended some other way
+    pc::attachMonitor(nullptr);
+    removeTerminalSignals();
+    tickWakeFd.store(-1);
+    close(wake[0]);
+    close(wake[1]);
+    return frontend::exitStatusAfterShow(status);
 }
 
 }  // namespace terminal

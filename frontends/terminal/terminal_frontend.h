@@ -7,12 +7,13 @@
 namespace terminal {
 
 struct Options {
-    std::string dataDir;       // where the pictures are; the show runs there
-    bool colours256 = false;   // the 256-colour cube instead of 24-bit colour
+    std::string dataDir;      // where the pictures are; the show runs there (empty: the default)
+    bool colours256 = false;  // the 256-colour cube instead of 24-bit colour
 };
 
 // Plays the show in the terminal on standard input and output; returns the
-// process exit status.
+// process exit status. Messages of its own go to standard error, prefixed
+// "kelvinos2: "; a terminal smaller than 40 x 12 is refused before the show starts.
 int run(const Options& options);
 
 }  // namespace terminal

@@ -1,0 +1,35 @@
+// Turns the picture's cells into the bytes that draw them: half-block
+// characters with 24-bit or 256-colour SGR codes, and only for the cells that
+// differ from what the terminal shows already.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "frontends/terminal/picture_layout.h"
+
+namespace terminal {
+
+enum class ColourDepth { TrueColour, Palette256 };
+
+// The nearest entry of the xterm 256-colour palette's cube (16..231) or grey
+// ramp (232..255), and the colour an entry stands for.
+uint8_t nearestOf256(Rgb colour);
+Rgb colourOf256(uint8_t index);
+
+// What the terminal shows now: the cells we last wrote (as the terminal shows
+// them, so in 256 colours after rounding) and the SGR colours left set.
+// Reset it whenever the screen is cleared or its contents are unknown.
+struct ScreenState {
+    CellGrid shown;  // empty: nothing of the picture is on the screen
+    std::optional<Rgb> foreground, background;
+};
+
+// Appends to `out` what brings the terminal from `screen` to `next` drawn at
+// layout.left, layout.top, and updates `screen`. From an empty screen (or one
+// of another size) it first clears the whole terminal to black, so black cells
+// need no writing.
+void encodeChanges(const CellGrid& next, const Layout& layout, ColourDepth depth,
+                   ScreenState& screen, std::string& out);
+
+}  // namespace terminal

@@ -1,0 +1,175 @@
+#include "frontends/terminal/terminal_monitor.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+
+#include "frontends/terminal/terminal_modes.h"
+#include "frontends/terminal/terminal_signals.h"
+#include "platform/pc.h"
+
+namespace terminal {
+
+namespace {
+
+constexpr uint8_t CTRL_C = 3;
+constexpr uint8_t CTRL_Z = 26;
+// Ticks and signals end a wait anyway; this only bounds it.
+constexpr int LONGEST_WAIT_MILLIS = 100;
+
+int64_t nowMicros() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool stopAsked() {
+    return pc::stopRequested();
+}
+
+}  // namespace
+
+TerminalMonitor::TerminalMonitor(ColourDepth depth, int inputFd, int wakeFd)
+    : depth_(depth), inputFd_(inputFd), wakeFd_(wakeFd) {}
+
+void TerminalMonitor::modeSet(uint8_t mode) {
+    if (mode == pc::MODE_GRAPHICS) {
+        enterGraphicsMode();
+        graphics_ = true;
+        relayout();
+        screen_ = ScreenState{};
+        changed_ = true;
+    } else {
+        graphics_ = false;
+        leaveGraphicsMode();
+    }
+}
+
+void TerminalMonitor::portWritten(uint16_t port, uint8_t) {
+    if (port == pc::PORT_DAC_DATA || port == pc::PORT_DAC_PIXEL_MASK)
+        changed_ = true;
+}
+
+void TerminalMonitor::framePresented() {
+    changed_ = true;
+}
+
+void TerminalMonitor::idle() {
+    handleSignals();
+    if (graphics_ && changed_ && !pc::stopRequested())
+        draw();
+    waitForEvents();
+}
+
+void TerminalMonitor::handleSignals() {
+    if (takeSuspendAsked()) {
+        suspendProgram();
+        screen_ = ScreenState{};
+        changed_ = true;
+    }
+    if (takeContinued() && graphics_) {
+        // Stopped and continued from outside: the shell may have had the terminal meanwhile.
+        reapplyGraphicsMode();
+        screen_ = ScreenState{};
+        changed_ = true;
+    }
+    if (takeResized() && graphics_)
+        relayout();
+}
+
+void TerminalMonitor::relayout() {
+    int columns = 80;
+    int rows = 24;
+    terminalSize(columns, rows);
+    Layout next;
+    fits_ = fitPicture(columns, rows, next);
+    if (next == layout_)
+        return;
+    layout_ = next;
+    screen_ = ScreenState{};
+    tooSmallShown_ = false;
+    changed_ = true;
+}
+
+void TerminalMonitor::draw() {
+    changed_ = false;
+    output_.clear();
+    if (!fits_) {
+        if (tooSmallShown_)
+            return;
+        tooSmallShown_ = true;
+        char message[96];
+        std::snprintf(message, sizeof message, "Make the terminal at least %d x %d", MIN_COLUMNS,
+                      MIN_ROWS);
+        const int length = static_cast<int>(std::char_traits<char>::length(message));
+        char position[32];
+        std::snprintf(position, sizeof position, "\x1b[%d;%dH", layout_.rows / 2 + 1,
+                      std::max(1, (layout_.columns - length) / 2 + 1));
+        output_ = std::string("\x1b[0m\x1b[2J") + position + message;
+    } else {
+        frontend::presentPicture(pc::vgaState(), picture_);
+        sampleCells(picture_, layout_, cells_);
+        encodeChanges(cells_, layout_, depth_, screen_, output_);
+    }
+    if (output_.empty())
+        return;
+    writeToTerminal(output_, stopAsked);
+    bytesDrawn_ += output_.size();
+}
+
+void TerminalMonitor::waitForEvents() {
+    int timeoutMillis = LONGEST_WAIT_MILLIS;
+    if (const auto deadline = decoder_.deadline()) {
+        const int64_t left = *deadline - nowMicros();
+        timeoutMillis =
+            static_cast<int>(std::clamp<int64_t>((left + 999) / 1000, 0, timeoutMillis));
+    }
+    pollfd events[2] = {{inputFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    const int ready = poll(events, 2, timeoutMillis);
+    if (ready > 0 && (events[1].revents & POLLIN)) {
+        char drained[64];
+        while (read(wakeFd_, drained, sizeof drained) > 0) {
+        }
+    }
+    const int64_t now = nowMicros();
+    keys_.clear();
+    if (ready > 0 && (events[0].revents & (POLLIN | POLLHUP | POLLERR)))
+        readKeys(now);
+    decoder_.expire(now, keys_);
+    deliver(keys_);
+}
+
+void TerminalMonitor::readKeys(int64_t now) {
+    uint8_t bytes[256];
+    const ssize_t n = read(inputFd_, bytes, sizeof bytes);
+    if (n > 0) {
+        decoder_.feed(bytes, static_cast<size_t>(n), now, keys_);
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        pc::requestStop(128 + SIGHUP);  // the terminal is gone
+    }
+}
+
+void TerminalMonitor::deliver(const std::vector<Key>& keys) {
+    for (const Key& key : keys) {
+        if (key.extended) {
+            pc::pushScanCode(key.code);
+        } else if (key.code == CTRL_C) {
+            // The keyboard is raw, so Ctrl-C is a byte here, not SIGINT; it ends the show the same
+            // way.
+            pc::requestStop(128 + SIGINT);
+            return;
+        } else if (key.code == CTRL_Z) {
+            suspendProgram();
+            screen_ = ScreenState{};
+            changed_ = true;
+        } else {
+            pc::pushKey(key.code);
+        }
+    }
+}
+
+}  // namespace terminal

@@ -1,0 +1,56 @@
+// The emulated PC's monitor and keyboard on a terminal: mode 13h on the
+// alternate screen in half-block characters, keys from standard input.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frontends/common/present.h"
+#include "frontends/terminal/half_block_encoder.h"
+#include "frontends/terminal/key_decoder.h"
+#include "frontends/terminal/picture_layout.h"
+#include "platform/frontend.h"
+
+namespace terminal {
+
+class TerminalMonitor : public pc::Monitor {
+  public:
+    // Keys come from `inputFd`; a byte on `wakeFd` (the tick, a signal) ends a wait early.
+    TerminalMonitor(ColourDepth depth, int inputFd, int wakeFd);
+
+    void modeSet(uint8_t mode) override;
+    void portWritten(uint16_t port, uint8_t value) override;
+    void framePresented() override;
+    // Redraws what changed, then waits for a key, the tick or a signal.
+    void idle() override;
+
+    // Bytes written to draw the picture so far.
+    uint64_t bytesDrawn() const { return bytesDrawn_; }
+
+  private:
+    void handleSignals();
+    void relayout();
+    void draw();
+    void waitForEvents();
+    void readKeys(int64_t nowMicros);
+    void deliver(const std::vector<Key>& keys);
+
+    ColourDepth depth_;
+    int inputFd_;
+    int wakeFd_;
+    bool graphics_ = false;
+    bool changed_ = false;  // a present or a colour change since the last draw
+    bool fits_ = false;
+    bool tooSmallShown_ = false;
+    Layout layout_;
+    ScreenState screen_;
+    frontend::Picture picture_{};
+    CellGrid cells_;
+    std::string output_;
+    KeyDecoder decoder_;
+    std::vector<Key> keys_;
+    uint64_t bytesDrawn_ = 0;
+};
+
+}  // namespace terminal
