@@ -51,7 +51,10 @@ async function missingTool() {
 }
 
 const missing = await missingTool();
-if (missing) console.log(`skipped: the web page test needs ${missing}`);
+if (missing) {
+  console.log(`skipped: the web page test needs ${missing}`);
+  test('web page', { skip: `needs ${missing}` }, () => {});
+}
 
 // A screenshot of the scaled canvas, sampled at the centre of each of the
 // 320 x 200 pixels it shows: RGB, 3 bytes a pixel.
@@ -78,7 +81,7 @@ function firstDifference(actual, expected) {
   return null;
 }
 
-describe('web page', { skip: missing ?? false }, () => {
+describe('web page', { skip: Boolean(missing) }, () => {
   let workDir;
   let server;
   let baseUrl;
@@ -159,10 +162,11 @@ describe('web page', { skip: missing ?? false }, () => {
 
     assert.ok(canvas.frame >= TITLE_FIRST && canvas.frame <= TITLE_LAST, `frame ${canvas.frame} is not in the title`);
     const frames = new Map();
-    for (const frame of new Set([canvas.frame, ...Array.from({ length: lastShot - firstShot + 1 }, (_, i) => firstShot + i)])) {
-      frames.set(frame, referenceFrame(PNG, RENDERER, DATA_DIR, workDir, frame));
-    }
-    const expected = frames.get(canvas.frame);
+    const reference = (frame) => {
+      if (!frames.has(frame)) frames.set(frame, referenceFrame(PNG, RENDERER, DATA_DIR, workDir, frame));
+      return frames.get(frame);
+    };
+    const expected = reference(canvas.frame);
     assert.ok(expected.some((value) => value !== 0), 'the renderer shows the title');
     assert.equal(firstDifference(rgbOf(canvas.rgba), expected), null, `the canvas differs on frame ${canvas.frame}`);
 
@@ -171,7 +175,7 @@ describe('web page', { skip: missing ?? false }, () => {
     assert.equal(canvas.rendering, 'pixelated');
     const shot = sampleScreenshot(PNG, screenshot);
     const differences = [];
-    for (let frame = firstShot; frame <= lastShot; ++frame) differences.push(firstDifference(shot.rgb, frames.get(frame)));
+    for (let frame = firstShot; frame <= lastShot; ++frame) differences.push(firstDifference(shot.rgb, reference(frame)));
     assert.ok(differences.includes(null),
               `the ${shot.width} x ${shot.height} screenshot is none of frames ${firstShot}..${lastShot}: ${differences}`);
 
