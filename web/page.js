@@ -84,7 +84,7 @@ window.Module = {
       });
       kelvinosPage.ready = true;
       playButton.disabled = false;
-      setStatus('Ready.');
+      setStatus('Ready: press Play.');
     });
   },
 
@@ -93,6 +93,19 @@ window.Module = {
     setStatus('The show stopped with an error: ' + what);
   },
 };
+
+// The program itself could not be loaded (a file missing from the page, the network gone).
+function failLoading(what) {
+  if (!kelvinosPage.ready) setStatus('The show could not be loaded: ' + what + '.');
+}
+// Browsers load nothing for a page opened as a file.
+if (location.protocol === 'file:') {
+  setStatus('The show must come from a web server: node web/serve.mjs DIR, then open the address it gives.');
+}
+window.addEventListener('unhandledrejection', (event) => failLoading(event.reason?.message ?? event.reason));
+window.addEventListener('error', (event) => {
+  if (event.target instanceof HTMLScriptElement) failLoading(event.target.getAttribute('src') + ' is missing');
+}, true);
 
 async function play() {
   if (kelvinosPage.exitStatus !== null) {
