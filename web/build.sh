@@ -6,8 +6,8 @@ set -euo pipefail
 usage() {
     cat <<'TEXT'
 usage: web/build.sh [--out DIR] [--data DIR] [--werror]
-Builds the web page into DIR (default: build-web in the source tree). Serve it
-with: node web/serve.mjs DIR
+Builds the web page into DIR (default: build-web in the source tree), a static
+page that any web server can serve; to try it here: node web/serve.mjs DIR
 
   --out DIR    where the page goes (index.html, kelvinos2.js, kelvinos2.wasm,
                page.js, page.css and the pictures)
@@ -40,13 +40,15 @@ command -v em++ >/dev/null || fail "em++ not found: install Debian's emscripten 
 host_cxx=${CXX_FOR_BUILD:-c++}
 command -v "$host_cxx" >/dev/null || fail "no host C++ compiler ($host_cxx) for the ROM font tool"
 [ -d "$data" ] || fail "no picture directory $data"
+data=$(cd "$data" && pwd)
 # Debian's emscripten finds the modules of its JavaScript tools (acorn) only here.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 
-mkdir -p "$out/obj"
+mkdir -p "$out"
 out=$(cd "$out" && pwd)
-obj="$out/obj"
-rm -f "$obj"/*.o "$obj/failed"
+# Objects and the font tool stay out of the page, in a directory of their own.
+obj=$(mktemp -d)
+trap 'rm -rf "$obj"' EXIT
 
 # The ROM font table, made by the native build's own tool, compiled for this machine.
 font_tool=("$root/tools/make_rom_font.cpp")
@@ -92,6 +94,6 @@ done
 
 total=0
 for file in index.html page.js page.css kelvinos2.js kelvinos2.wasm KELV2.PCX GARRA.PCX SCEN2.PCX; do
-    [ -f "$out/$file" ] && total=$((total + $(stat -c %s "$out/$file")))
+    if [ -f "$out/$file" ]; then total=$((total + $(stat -c %s "$out/$file"))); fi
 done
-echo "web/build.sh: page in $out ($total bytes to download); serve it with: node web/serve.mjs $out"
+echo "web/build.sh: page in $out ($total bytes to download); serve it with: node $root/web/serve.mjs $out"
