@@ -1,12 +1,43 @@
 #include "frontends/common/file_output.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace frontend {
+
+namespace {
+
+// Temporary files still pending, removed if the process exits through std::exit
+// (a failing start of the show) before their owners commit or discard them.
+// Never destroyed, so that it outlives every static destructor.
+std::vector<std::string>& pendingTemporaries() {
+    static auto* pending = new std::vector<std::string>;
+    return *pending;
+}
+
+void removePendingTemporaries() {
+    for (const std::string& name : pendingTemporaries())
+        std::remove(name.c_str());
+}
+
+void addPending(const std::string& name) {
+    static const bool registered = std::atexit(removePendingTemporaries) == 0;
+    (void)registered;
+    pendingTemporaries().push_back(name);
+}
+
+void dropPending(const std::string& name) {
+    auto& pending = pendingTemporaries();
+    pending.erase(std::remove(pending.begin(), pending.end(), name), pending.end());
+}
+
+}  // namespace
 
 std::string temporaryNameFor(const std::string& path) {
     return path + ".part" + std::to_string(static_cast<long>(getpid()));
@@ -14,26 +45,84 @@ std::string temporaryNameFor(const std::string& path) {
 
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
                          std::string& error) {
+    AtomicOutputFile output(path);
+    if (!output.open(error))
+        return false;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), output.file()) != bytes.size()) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    return output.commit(error);
+}
+
+bool canCreateFile(const std::string& path, std::string& error) {
     const std::string temporary = temporaryNameFor(path);
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
         error = path + ": " + std::strerror(errno);
         return false;
     }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const int writeErrno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        error = path + ": " + std::strerror(written ? errno : writeErrno);
-        std::remove(temporary.c_str());
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return true;
+}
+
+TemporaryOutput::TemporaryOutput(std::string path)
+    : path_(std::move(path)), temporary_(temporaryNameFor(path_)) {
+    addPending(temporary_);
+}
+
+bool TemporaryOutput::commit(std::string& error) {
+    if (!pending_)
+        return false;
+    if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+        error = path_ + ": " + std::strerror(errno);
+        discard();
         return false;
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = path + ": " + std::strerror(errno);
-        std::remove(temporary.c_str());
+    pending_ = false;
+    dropPending(temporary_);
+    return true;
+}
+
+void TemporaryOutput::discard() {
+    if (!pending_)
+        return;
+    pending_ = false;
+    std::remove(temporary_.c_str());
+    dropPending(temporary_);
+}
+
+bool AtomicOutputFile::open(std::string& error) {
+    file_ = std::fopen(output_.temporaryPath().c_str(), "wb");
+    if (!file_) {
+        error = output_.path() + ": " + std::strerror(errno);
         return false;
     }
     return true;
+}
+
+bool AtomicOutputFile::commit(std::string& error) {
+    if (!file_)
+        return false;
+    const bool written = std::fflush(file_) == 0 && !std::ferror(file_);
+    const int writeErrno = errno;
+    const bool closed = std::fclose(file_) == 0;
+    const int closeErrno = errno;
+    file_ = nullptr;
+    if (!written || !closed) {
+        error = output_.path() + ": " + std::strerror(!written ? writeErrno : closeErrno);
+        output_.discard();
+        return false;
+    }
+    return output_.commit(error);
+}
+
+void AtomicOutputFile::discard() {
+    if (file_)
+        std::fclose(file_);
+    file_ = nullptr;
+    output_.discard();
 }
 
 }  // namespace frontend

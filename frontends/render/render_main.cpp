@@ -1,19 +1,36 @@
 // kelvinos2-render: the show on a headless monitor, on virtual time, as fast as
-// the machine allows. Writes a trace of what crosses the PC boundary.
+// the machine allows. Writes a trace of what crosses the PC boundary, and
+// exports what a camera pointed at the monitor would record: an animated GIF,
+// PNG frames, a video.
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "driver/show.h"
 #include "frontends/common/data_dir.h"
 #include "frontends/common/stop_signals.h"
+#include "frontends/render/frame_capture.h"
+#include "frontends/render/frame_scaler.h"
+#include "frontends/render/frame_sink.h"
+#include "frontends/render/gif_writer.h"
+#include "frontends/render/png_sequence.h"
+#include "frontends/render/progress.h"
 #include "frontends/render/trace_writer.h"
+#include "frontends/render/video_pipe.h"
 #include "platform/frontend.h"
 #include "platform/pc.h"
+#include "script/show_clock.h"
 
 namespace {
 
@@ -27,18 +44,47 @@ constexpr const char* USAGE =
     "                   (frames from 0, the 15 dimming frames included); repeatable\n"
     "  --trace FILE     write every mode set, port write, present and key read to FILE\n"
     "  --rom-font FILE  write the 1,024-byte ROM font table to FILE and exit\n"
+    "\n"
+    "Export: one picture per tick of the PC timer (18.2065 a second), as the monitor shows\n"
+    "it for that tick. Outputs can be combined; each appears only once complete.\n"
+    "  --gif FILE       the whole show as an animated GIF with exact colours, looping\n"
+    "  --png DIR        every frame as DIR/frame-0000.png, frame-0001.png, ... (DIR must exist)\n"
+    "  --frame N        with --png FILE: frame N alone (from 0) as the PNG file FILE\n"
+    "  --video FILE     an MP4 video (H.264) at the timer's exact rate, through the ffmpeg\n"
+    "                   program (Debian package ffmpeg); 4:3 unless --no-aspect\n"
+    "  --scale K        every pixel K x K (1 to 16; default 1: 320 x 200)\n"
+    "  --aspect         show the screen as 4:3, 320 x 240 at scale 1 (default for video)\n"
+    "  --no-aspect      keep the screen's 320 x 200 pixels (default for GIF and PNG)\n"
     "  --help           show this help\n";
+
+constexpr int EXIT_FAILED = 2;
+constexpr int MAX_SCALE = 16;
+constexpr uint8_t KEY_ESC = 27;
+// The script's frames, then the 15 dimming steps of the end.
+constexpr long FULL_SHOW_FRAMES = kelvinos::SHOW_END + 15;
+constexpr long ESC_DIMMING_FRAMES = 15;
 
 struct Options {
     std::string dataDir;
     std::string tracePath;
     std::string romFontPath;
     std::map<long, std::vector<uint8_t>> keys;  // frame -> bytes, in the order given
+    std::string gifPath;
+    std::string pngPath;
+    std::string videoPath;
+    long frame = -1;
+    int scale = 1;
+    std::optional<bool> aspect;
 };
 
 [[noreturn]] void usageError(const std::string& message) {
     std::fprintf(stderr, "kelvinos2-render: %s\n%s", message.c_str(), USAGE);
     std::exit(2);
+}
+
+[[noreturn]] void fail(const std::string& message) {
+    std::fprintf(stderr, "kelvinos2-render: %s\n", message.c_str());
+    std::exit(EXIT_FAILED);
 }
 
 bool parseNumber(const std::string& text, long low, long high, long& value) {
@@ -48,6 +94,13 @@ bool parseNumber(const std::string& text, long low, long high, long& value) {
     errno = 0;
     value = std::strtol(text.c_str(), &end, 10);
     return errno == 0 && *end == '\0' && value >= low && value <= high;
+}
+
+// Output paths stay where the user meant them when the show moves to its picture directory.
+std::string absolutePath(const std::string& path) {
+    std::error_code ignored;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+    return absolute.empty() ? path : absolute.string();
 }
 
 Options parseOptions(int argc, char** argv) {
@@ -80,20 +133,112 @@ Options parseOptions(int argc, char** argv) {
                 usageError("--key wants FRAME:BYTE, BYTE from 0 to 255, not \"" + spec + "\"");
             }
             options.keys[frame].push_back(static_cast<uint8_t>(byte));
+        } else if (arg == "--gif") {
+            options.gifPath = value();
+        } else if (arg == "--png") {
+            options.pngPath = value();
+        } else if (arg == "--video") {
+            options.videoPath = value();
+        } else if (arg == "--frame") {
+            const std::string text = value();
+            if (!parseNumber(text, 0, 1'000'000, options.frame)) {
+                usageError("--frame wants a frame number from 0, not \"" + text + "\"");
+            }
+        } else if (arg == "--scale") {
+            const std::string text = value();
+            long scale = 0;
+            if (!parseNumber(text, 1, MAX_SCALE, scale)) {
+                usageError("--scale wants a whole number from 1 to " + std::to_string(MAX_SCALE) +
+                           ", not \"" + text + "\"");
+            }
+            options.scale = static_cast<int>(scale);
+        } else if (arg == "--aspect") {
+            options.aspect = true;
+        } else if (arg == "--no-aspect") {
+            options.aspect = false;
         } else {
             usageError("unknown option \"" + arg + "\"");
         }
     }
+    if (options.frame >= 0 && options.pngPath.empty())
+        usageError("--frame needs --png FILE");
+    for (std::string* path : {&options.gifPath, &options.pngPath, &options.videoPath}) {
+        if (!path->empty())
+            *path = absolutePath(*path);
+    }
     return options;
 }
 
-// The headless monitor: counts presents to feed the scheduled keys, and traces.
+// The frames the show is expected to run: the whole script, or up to the end
+// that the first ESC queued brings (its frame and the dimming after it).
+long expectedFrames(const Options& options) {
+    long frames = FULL_SHOW_FRAMES;
+    for (const auto& [frame, bytes] : options.keys) {
+        if (std::find(bytes.begin(), bytes.end(), KEY_ESC) != bytes.end()) {
+            frames = std::min(frames, frame + ESC_DIMMING_FRAMES);
+        }
+    }
+    if (options.frame >= 0 && options.gifPath.empty() && options.videoPath.empty()) {
+        frames = std::min(frames, options.frame + 1);
+    }
+    return frames;
+}
+
+// The exports asked for, each open under its temporary name.
+struct Exports {
+    std::vector<std::unique_ptr<render::FrameSink>> sinks;
+    render::SinglePng* singlePng = nullptr;
+    // Only one frame is wanted, so the show can stop once it is written.
+    bool endsWithSinglePng = false;
+};
+
+Exports openExports(const Options& options) {
+    Exports exports;
+    std::string error;
+    const render::OutputSize pictureSize{options.scale, options.aspect.value_or(false)};
+    if (!options.gifPath.empty()) {
+        auto gif = std::make_unique<render::GifExport>(options.gifPath, pictureSize);
+        if (!gif->open(error))
+            fail(error);
+        exports.sinks.push_back(std::move(gif));
+    }
+    if (!options.videoPath.empty()) {
+        auto video = std::make_unique<render::VideoExport>(
+            options.videoPath, render::OutputSize{options.scale, options.aspect.value_or(true)});
+        if (!video->open(error))
+            fail(error);
+        exports.sinks.push_back(std::move(video));
+    }
+    if (!options.pngPath.empty() && options.frame >= 0) {
+        auto png = std::make_unique<render::SinglePng>(options.pngPath, options.frame, pictureSize);
+        if (!png->open(error))
+            fail(error);
+        exports.singlePng = png.get();
+        exports.endsWithSinglePng = exports.sinks.empty() && options.tracePath.empty();
+        exports.sinks.push_back(std::move(png));
+    } else if (!options.pngPath.empty()) {
+        auto pngs = std::make_unique<render::PngSequence>(options.pngPath, pictureSize);
+        if (!pngs->open(error))
+            fail(error);
+        exports.sinks.push_back(std::move(pngs));
+    }
+    return exports;
+}
+
+// The headless monitor: counts presents to feed the scheduled keys, traces,
+// and hands each tick's picture to the exports.
 class RenderMonitor : public pc::Monitor {
   public:
-    RenderMonitor(const Options& options, render::TraceWriter* trace)
-        : options_(options), trace_(trace) {
+    RenderMonitor(const Options& options, render::TraceWriter* trace, Exports& exports,
+                  render::ProgressLine& progress)
+        : options_(options),
+          trace_(trace),
+          exports_(exports),
+          progress_(progress),
+          capture_([this](const render::Frame& frame) { takeFrame(frame); }) {
         queueKeysForFrame(0);
     }
+    void modeSetting(uint8_t mode) override { capture_.modeSetting(mode); }
     void modeSet(uint8_t mode) override {
         if (trace_)
             trace_->mode(mode);
@@ -107,12 +252,18 @@ class RenderMonitor : public pc::Monitor {
             trace_->present(pc::vgaState().frameMemory.data(), pc::FRAME_MEMORY_BYTES);
         ++presents_;
         queueKeysForFrame(presents_);
+        capture_.framePresented();
     }
     void keyRead(uint8_t key) override {
         if (trace_)
             trace_->key(key);
     }
-    void idle() override {}
+    void idle() override { capture_.idle(); }
+
+    long frames() const { return capture_.framesCaptured(); }
+    // The first export error, which stopped the show; empty if none.
+    const std::string& exportError() const { return exportError_; }
+    bool stoppedAfterSingleFrame() const { return stoppedAfterSingleFrame_; }
 
   private:
     // Frame N's key test comes after the N-th present (and its dimming step).
@@ -124,9 +275,36 @@ class RenderMonitor : public pc::Monitor {
             pc::pushKey(byte);
     }
 
+    void takeFrame(const render::Frame& frame) {
+        if (!exportError_.empty())
+            return;
+        for (auto& sink : exports_.sinks) {
+            if (!sink->take(frame, exportError_)) {
+                progress_.clear();
+                pc::requestStop(EXIT_FAILED);
+                return;
+            }
+        }
+        if (frame.last) {
+            progress_.finish(frame.number + 1);
+        } else {
+            progress_.update(frame.number + 1);
+        }
+        if (exports_.endsWithSinglePng && exports_.singlePng->done()) {
+            stoppedAfterSingleFrame_ = true;
+            progress_.finish(frame.number + 1);
+            pc::requestStop(0);
+        }
+    }
+
     const Options& options_;
     render::TraceWriter* trace_;
+    Exports& exports_;
+    render::ProgressLine& progress_;
+    render::FrameCapture capture_;
     long presents_ = 0;
+    std::string exportError_;
+    bool stoppedAfterSingleFrame_ = false;
 };
 
 int writeRomFont(const std::string& path) {
@@ -160,6 +338,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    Exports exports = openExports(options);
     std::string error;
     if (!frontend::enterDataDir(options.dataDir, error)) {
         std::fprintf(stderr, "kelvinos2-render: %s\n", error.c_str());
@@ -167,7 +346,9 @@ int main(int argc, char** argv) {
     }
 
     render::TraceWriter trace(traceFile);
-    RenderMonitor monitor(options, traceFile ? &trace : nullptr);
+    render::ProgressLine progress(stderr, !exports.sinks.empty() && isatty(STDERR_FILENO) == 1,
+                                  expectedFrames(options));
+    RenderMonitor monitor(options, traceFile ? &trace : nullptr, exports, progress);
     pc::attachMonitor(&monitor);
     frontend::installStopSignals();
     pc::startTicks(pc::TickMode::Virtual);
@@ -176,10 +357,20 @@ int main(int argc, char** argv) {
 
     pc::stopTicks();
     pc::attachMonitor(nullptr);
+    progress.clear();
     if (traceFile && std::fclose(traceFile) != 0) {
         std::fprintf(stderr, "kelvinos2-render: %s: %s\n", options.tracePath.c_str(),
                      std::strerror(errno));
         return 2;
+    }
+    if (!monitor.exportError().empty())
+        fail(monitor.exportError());
+    // Stopped from outside (Ctrl-C): a cut-short export is not kept.
+    if (pc::stopRequested() && !monitor.stoppedAfterSingleFrame())
+        return frontend::exitStatusAfterShow(status);
+    for (auto& sink : exports.sinks) {
+        if (!sink->finish(monitor.frames(), error))
+            fail(error);
     }
     return frontend::exitStatusAfterShow(status);
 }

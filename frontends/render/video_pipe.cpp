@@ -1,0 +1,154 @@
+#include "frontends/render/video_pipe.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+extern char** environ;
+
+namespace render {
+
+std::string findOnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    const std::string directories = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= directories.size()) {
+        size_t end = directories.find(':', start);
+        if (end == std::string::npos)
+            end = directories.size();
+        const std::string directory = end > start ? directories.substr(start, end - start) : ".";
+        const std::string candidate = directory + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
+std::vector<std::string> ffmpegArguments(int width, int height, const std::string& output) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    return {"ffmpeg",        "-hide_banner", "-loglevel",  "error", "-nostdin",  "-f",
+            "rawvideo",      "-pix_fmt",     "rgb24",      "-s",    size,        "-framerate",
+            "1193182/65536", "-i",           "-",          "-c:v",  "libx264",   "-preset",
+            "medium",        "-crf",         "16",         "-tune", "animation", "-pix_fmt",
+            "yuv420p",       "-movflags",    "+faststart", "-f",    "mp4",       "-y",
+            output};
+}
+
+VideoExport::~VideoExport() {
+    if (child_ > 0)
+        stopEncoder(true);
+}
+
+bool VideoExport::open(std::string& error) {
+    program_ = findOnPath("ffmpeg");
+    if (program_.empty()) {
+        error =
+            "writing a video needs the ffmpeg program, which is not on the PATH "
+            "(on Debian and Ubuntu: apt-get install ffmpeg)";
+        return false;
+    }
+    if (scaler_.width() % 2 != 0 || scaler_.height() % 2 != 0) {
+        error = "a video needs an even width and height";
+        return false;
+    }
+    return frontend::canCreateFile(output_.path(), error);
+}
+
+bool VideoExport::startEncoder(std::string& error) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+        error = std::string("cannot start ffmpeg: ") + std::strerror(errno);
+        return false;
+    }
+    // A dead ffmpeg must show as a failed write, not end this process.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+    // Standard output stays the show's.
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+
+    const std::vector<std::string> arguments =
+        ffmpegArguments(scaler_.width(), scaler_.height(), output_.temporaryPath());
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const int spawned =
+        posix_spawn(&child_, program_.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[0]);
+    if (spawned != 0) {
+        close(ends[1]);
+        child_ = -1;
+        error = "cannot start " + program_ + ": " + std::strerror(spawned);
+        return false;
+    }
+    pipe_ = ends[1];
+    return true;
+}
+
+int VideoExport::stopEncoder(bool kill) {
+    if (pipe_ >= 0)
+        close(pipe_);
+    pipe_ = -1;
+    if (child_ <= 0)
+        return -1;
+    if (kill)
+        ::kill(child_, SIGTERM);
+    int status = 0;
+    while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+    }
+    child_ = -1;
+    if (kill)
+        output_.discard();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool VideoExport::take(const Frame& frame, std::string& error) {
+    if (child_ < 0 && !startEncoder(error))
+        return false;
+    frontend::Picture picture;
+    framePicture(frame, picture);
+    scaler_.scale(picture.data(), 3, scaled_);
+    const uint8_t* bytes = scaled_.data();
+    size_t left = scaled_.size();
+    while (left > 0) {
+        const ssize_t written = write(pipe_, bytes, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            error = output_.path() + ": ffmpeg stopped taking frames";
+            stopEncoder(true);
+            return false;
+        }
+        bytes += written;
+        left -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+bool VideoExport::finish(long /*frameCount*/, std::string& error) {
+    if (child_ < 0) {
+        error = output_.path() + ": there are no frames to write";
+        return false;
+    }
+    const int status = stopEncoder(false);
+    if (status != 0) {
+        error = output_.path() + ": ffmpeg failed" +
+                (status > 0 ? " (exit status " + std::to_string(status) + ")" : "");
+        output_.discard();
+        return false;
+    }
+    return output_.commit(error);
+}
+
+}  // namespace render

@@ -1,0 +1,47 @@
+// The show as an MP4 video: frames piped as raw RGB into the ffmpeg program,
+// at the PC timer's exact rate, H.264 in the 4:2:0 form every player takes.
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontends/common/file_output.h"
+#include "frontends/render/frame_scaler.h"
+#include "frontends/render/frame_sink.h"
+
+namespace render {
+
+// The full path of `program` found on PATH, or "" if it is not there.
+std::string findOnPath(const std::string& program);
+
+// The argument vector that turns width x height RGB frames on standard input
+// into the MP4 file `output`.
+std::vector<std::string> ffmpegArguments(int width, int height, const std::string& output);
+
+class VideoExport : public FrameSink {
+  public:
+    VideoExport(const std::string& path, OutputSize size) : output_(path), scaler_(size) {}
+    ~VideoExport() override;
+    // Finds ffmpeg and checks that the file can be created; on failure sets `error`.
+    // ffmpeg itself starts with the first frame.
+    bool open(std::string& error);
+    bool take(const Frame& frame, std::string& error) override;
+    bool finish(long frameCount, std::string& error) override;
+
+  private:
+    bool startEncoder(std::string& error);
+    // Closes the pipe and waits for ffmpeg; its exit status, or -1.
+    int stopEncoder(bool kill);
+
+    frontend::TemporaryOutput output_;
+    FrameScaler scaler_;
+    std::string program_;
+    pid_t child_ = -1;
+    int pipe_ = -1;
+    std::vector<uint8_t> scaled_;
+};
+
+}  // namespace render
