@@ -8,6 +8,7 @@
 namespace kelvinos {
 
 void drawSprite(int16_t x, int16_t y, const uint8_t* source, int16_t width, int16_t height) {
+    if (width <= 0 || height <= 0) return;
     // The rows and columns that land inside the frame; the rest is never read.
     const int firstRow = std::max(0, -y);
     const int lastRow = std::min<int>(height, SCREEN_HEIGHT - y);
