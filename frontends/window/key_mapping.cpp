@@ -1,0 +1,114 @@
+#include "frontends/window/key_mapping.h"
+
+namespace window {
+
+namespace {
+
+PcKey character(uint8_t code) {
+    return {PcKey::Kind::Character, code};
+}
+PcKey scanCode(uint8_t code) {
+    return {PcKey::Kind::ScanCode, code};
+}
+
+// The cursor block and, without Num Lock, the keypad that doubles as it.
+PcKey cursorKeyFor(SDL_Keycode key, bool numLock) {
+    switch (key) {
+        case SDLK_HOME:
+            return scanCode(71);
+        case SDLK_UP:
+            return scanCode(72);
+        case SDLK_PAGEUP:
+            return scanCode(73);
+        case SDLK_LEFT:
+            return scanCode(75);
+        case SDLK_RIGHT:
+            return scanCode(77);
+        case SDLK_END:
+            return scanCode(79);
+        case SDLK_DOWN:
+            return scanCode(80);
+        case SDLK_PAGEDOWN:
+            return scanCode(81);
+        case SDLK_INSERT:
+            return scanCode(82);
+        case SDLK_DELETE:
+            return scanCode(83);
+        default:
+            break;
+    }
+    if (numLock)
+        return {};  // the keypad types digits, which come as text
+    switch (key) {
+        case SDLK_KP_7:
+            return scanCode(71);
+        case SDLK_KP_8:
+            return scanCode(72);
+        case SDLK_KP_9:
+            return scanCode(73);
+        case SDLK_KP_4:
+            return scanCode(75);
+        case SDLK_KP_6:
+            return scanCode(77);
+        case SDLK_KP_1:
+            return scanCode(79);
+        case SDLK_KP_2:
+            return scanCode(80);
+        case SDLK_KP_3:
+            return scanCode(81);
+        case SDLK_KP_0:
+            return scanCode(82);
+        case SDLK_KP_PERIOD:
+            return scanCode(83);
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+WindowKey windowKeyFor(SDL_Keycode key, uint16_t modifiers) {
+    const bool alt = (modifiers & KMOD_ALT) != 0;
+    if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)))
+        return WindowKey::ToggleFullscreen;
+    if (key == SDLK_F12)
+        return WindowKey::Screenshot;
+    return WindowKey::None;
+}
+
+PcKey pcKeyFor(SDL_Keycode key, uint16_t modifiers) {
+    const bool shift = (modifiers & KMOD_SHIFT) != 0;
+    const bool ctrl = (modifiers & KMOD_CTRL) != 0;
+    const bool alt = (modifiers & (KMOD_ALT | KMOD_MODE)) != 0;
+    switch (key) {
+        case SDLK_ESCAPE:
+            return character(27);
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return character(13);
+        case SDLK_BACKSPACE:
+            return character(8);
+        case SDLK_TAB:
+            return shift ? scanCode(15) : character(9);
+        default:
+            break;
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F10)
+        return scanCode(static_cast<uint8_t>(59 + (key - SDLK_F1)));
+    // Control letters give their control codes; the text input leaves them out.
+    if (ctrl && !alt && key >= SDLK_a && key <= SDLK_z)
+        return character(static_cast<uint8_t>(key - SDLK_a + 1));
+    return cursorKeyFor(key, (modifiers & KMOD_NUM) != 0);
+}
+
+std::string pcBytesForText(const char* utf8) {
+    std::string bytes;
+    for (const char* c = utf8; *c; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (byte >= 32 && byte < 127)
+            bytes.push_back(static_cast<char>(byte));
+    }
+    return bytes;
+}
+
+}  // namespace window

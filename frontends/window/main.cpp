@@ -1,0 +1,67 @@
+// kelvinos2: the show in a desktop window, or in the terminal where no window
+// can be opened.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "frontends/common/data_dir.h"
+#include "frontends/terminal/terminal_frontend.h"
+#include "frontends/window/options.h"
+#include "platform/frontend.h"
+#ifdef KELVINOS_HAVE_WINDOW
+#include "frontends/window/window_frontend.h"
+#endif
+
+namespace {
+
+int playInTerminal(const window::Options& options) {
+    terminal::Options terminalOptions;
+    terminalOptions.dataDir = options.dataDir;
+    terminalOptions.colours256 = options.colours256;
+    return terminal::run(terminalOptions);
+}
+
+// The show ends the process itself when it cannot start (a picture missing);
+// the tick thread must be gone by then.
+void stopTicksAtExit() {
+    pc::stopTicks();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const window::ParsedCommandLine parsed =
+        window::parseCommandLine(argc - 1, argv + 1, frontend::defaultDataDir());
+    if (parsed.outcome == window::ParsedCommandLine::Outcome::Help) {
+        std::fputs(window::USAGE, stderr);
+        return 0;
+    }
+    if (parsed.outcome == window::ParsedCommandLine::Outcome::Error) {
+        std::fprintf(stderr, "kelvinos2: %s\n%s", parsed.error.c_str(), window::USAGE);
+        return 2;
+    }
+    const window::Options& options = parsed.options;
+    std::atexit(stopTicksAtExit);
+    if (options.terminal)
+        return playInTerminal(options);
+
+#ifdef KELVINOS_HAVE_WINDOW
+    std::string why;
+    if (auto frontend = window::WindowFrontend::open(options, why))
+        return frontend->play();
+    std::fprintf(stderr, "kelvinos2: cannot open a window: %s\n", why.c_str());
+#else
+    std::fprintf(stderr,
+                 "kelvinos2: this build has no window (SDL2 was missing when it was built)\n");
+#endif
+    if (!isatty(STDOUT_FILENO)) {
+        std::fprintf(stderr,
+                     "kelvinos2: standard output is not a terminal either; use kelvinos2-render to "
+                     "write the show to files, or kelvinos2 --terminal to play it in a terminal\n");
+        return 1;
+    }
+    std::fprintf(stderr, "kelvinos2: playing in the terminal instead\n");
+    return playInTerminal(options);
+}

@@ -1,0 +1,70 @@
+#include "frontends/window/options.h"
+
+namespace window {
+
+const char* const USAGE =
+    "usage: kelvinos2 [options]\n"
+    "Plays the show in a window, or in the terminal where no window can be opened.\n"
+    "\n"
+    "  --data DIR          run the show in DIR, where it reads KELV2.PCX, GARRA.PCX, SCEN2.PCX\n"
+    "                      (default: the pictures that come with the program)\n"
+    "  --fullscreen        start in fullscreen\n"
+    "  --terminal          play in the terminal even where a window could be opened\n"
+    "  --256-colours       in the terminal, use 256 colours instead of 24-bit colour\n"
+    "  --raw-screenshots   F12 saves the 320 x 200 picture as it is, without aspect correction\n"
+    "  --present-log FILE  write the time of every present, against its tick, to FILE\n"
+    "  --help              show this help\n"
+    "\n"
+    "Keys in the window:\n"
+    "  Esc                 end the show (the picture dims, then the program ends)\n"
+    "  Alt+Enter, F11      switch between window and fullscreen\n"
+    "  F12                 save a screenshot as kelvinos2-NNNN.png in the current directory\n"
+    "                      (1600 x 1200, each pixel 5 x 6 as the monitor showed it)\n"
+    "Closing the window, Ctrl-C or SIGTERM end the program at once.\n"
+    "\n"
+    "Without a display, use kelvinos2 --terminal, or kelvinos2-render to write the show\n"
+    "to files.\n";
+
+ParsedCommandLine parseCommandLine(int argc, const char* const* argv,
+                                   const std::string& defaultDataDir) {
+    ParsedCommandLine parsed;
+    Options& options = parsed.options;
+    options.dataDir = defaultDataDir;
+    auto fail = [&](std::string message) {
+        parsed.outcome = ParsedCommandLine::Outcome::Error;
+        parsed.error = std::move(message);
+        return parsed;
+    };
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto takeValue = [&](std::string& into) {
+            if (i + 1 >= argc || std::string(argv[i + 1]).empty())
+                return false;
+            into = argv[++i];
+            return true;
+        };
+        if (arg == "--help" || arg == "-h") {
+            parsed.outcome = ParsedCommandLine::Outcome::Help;
+            return parsed;
+        } else if (arg == "--data") {
+            if (!takeValue(options.dataDir))
+                return fail("--data needs a directory");
+        } else if (arg == "--present-log") {
+            if (!takeValue(options.presentLogPath))
+                return fail("--present-log needs a file name");
+        } else if (arg == "--fullscreen") {
+            options.fullscreen = true;
+        } else if (arg == "--terminal") {
+            options.terminal = true;
+        } else if (arg == "--256-colours" || arg == "--256-colors") {
+            options.colours256 = true;
+        } else if (arg == "--raw-screenshots") {
+            options.rawScreenshots = true;
+        } else {
+            return fail("unknown option \"" + arg + "\"");
+        }
+    }
+    return parsed;
+}
+
+}  // namespace window

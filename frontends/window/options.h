@@ -1,0 +1,31 @@
+// The command line of kelvinos2.
+#pragma once
+
+#include <string>
+
+namespace window {
+
+struct Options {
+    std::string dataDir;          // where the pictures are; the show runs there
+    bool fullscreen = false;      // start the window in desktop fullscreen
+    bool terminal = false;        // play in the terminal even where a window could open
+    bool colours256 = false;      // in the terminal, the 256-colour cube
+    bool rawScreenshots = false;  // F12 saves 320 x 200 instead of the aspect-corrected picture
+    std::string presentLogPath;   // where to log each present's time, if anywhere
+};
+
+struct ParsedCommandLine {
+    enum class Outcome { Run, Help, Error } outcome = Outcome::Run;
+    Options options;
+    std::string error;  // for Outcome::Error
+};
+
+// Reads the arguments after the program name. `defaultDataDir` is used
+// unless --data is given.
+ParsedCommandLine parseCommandLine(int argc, const char* const* argv,
+                                   const std::string& defaultDataDir);
+
+// The help text: options, keys, and what happens without a display.
+extern const char* const USAGE;
+
+}  // namespace window

@@ -1,0 +1,43 @@
+// --present-log: when each frame reached the screen, against the ideal time of
+// the tick it belongs to, for checking the pacing.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace window {
+
+class PresentLog {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    PresentLog() = default;
+    ~PresentLog();
+    PresentLog(const PresentLog&) = delete;
+    PresentLog& operator=(const PresentLog&) = delete;
+
+    // Starts a log in `path`; false with `error` set if it cannot be written.
+    bool open(const std::string& path, std::string& error);
+    bool isOpen() const { return file_ != nullptr; }
+
+    // The moment the tick source started: tick k is ideally k / PIT_HZ later.
+    void setTicksStart(Clock::time_point start) { ticksStart_ = start; }
+
+    // Frame `frame` (from 0), presented for tick `tick`, reached the screen at `shown`.
+    void record(uint64_t frame, uint64_t tick, Clock::time_point shown);
+
+    // Flushes and closes; false with `error` set if the log could not be written whole.
+    bool close(std::string& error);
+
+  private:
+    FILE* file_ = nullptr;
+    std::string path_;
+    Clock::time_point ticksStart_{};
+};
+
+// The ideal time of tick k after the tick source started: k * 65,536 / 1,193,182 s.
+std::chrono::nanoseconds idealTickTime(uint64_t tick);
+
+}  // namespace window

@@ -1,0 +1,134 @@
+#include "frontends/window/show_window.h"
+
+#include "frontends/common/present.h"
+
+namespace window {
+
+namespace {
+
+constexpr int DEFAULT_WIDTH = 960;
+constexpr int DEFAULT_HEIGHT = 720;
+constexpr const char* TITLE = "Kelvinos 2";
+
+bool takesOurPixels(const SDL_Surface* surface) {
+    const Uint32 format = surface->format->format;
+    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+}  // namespace
+
+std::unique_ptr<ShowWindow> ShowWindow::create(bool fullscreen, std::string& error) {
+    std::unique_ptr<ShowWindow> shown(new ShowWindow);
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    shown->window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      DEFAULT_WIDTH, DEFAULT_HEIGHT, flags);
+    if (!shown->window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(shown->window_, frontend::SCREEN_WIDTH, 240);
+    if (!SDL_GetWindowSurface(shown->window_)) {
+        error = std::string("cannot draw in a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    return shown;
+}
+
+ShowWindow::~ShowWindow() {
+    if (canvas_)
+        SDL_FreeSurface(canvas_);
+    if (window_)
+        SDL_DestroyWindow(window_);
+}
+
+void ShowWindow::show() {
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+}
+
+void ShowWindow::toggleFullscreen() {
+    const bool isFullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window_, isFullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+uint32_t* ShowWindow::pixelsFor(SDL_Surface* surface, int& pitch) {
+    if (takesOurPixels(surface)) {
+        pitch = surface->pitch / 4;
+        return static_cast<uint32_t*>(surface->pixels);
+    }
+    if (!canvas_ || canvas_->w != surface->w || canvas_->h != surface->h) {
+        if (canvas_)
+            SDL_FreeSurface(canvas_);
+        canvas_ =
+            SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!canvas_)
+            return nullptr;
+    }
+    pitch = canvas_->pitch / 4;
+    return static_cast<uint32_t*>(canvas_->pixels);
+}
+
+void ShowWindow::draw(const pc::VgaState& vga, bool everything) {
+    // The surface is made anew when the window's size changes.
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface)
+        return;
+    if (surface != surface_ || surface->w != scaler_.outputWidth() ||
+        surface->h != scaler_.outputHeight()) {
+        surface_ = surface;
+        scaler_.setOutputSize(surface->w, surface->h);
+    }
+    if (everything)
+        scaler_.invalidate();
+
+    const frontend::Colours colours = frontend::dacColours(vga);
+    uint32_t argb[256];
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t* c = &colours[static_cast<size_t>(i) * 3];
+        argb[i] = 0xFF000000u | (uint32_t{c[0]} << 16) | (uint32_t{c[1]} << 8) | c[2];
+    }
+    for (size_t i = 0; i < picture_.size(); ++i)
+        picture_[i] = argb[vga.frameMemory[i] & vga.pixelMask];
+
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+        return;
+    int pitch = 0;
+    uint32_t* pixels = pixelsFor(surface, pitch);
+    std::vector<RowBand> bands;
+    if (pixels)
+        bands = scaler_.draw(picture_.data(), pixels, pitch);
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    if (bands.empty())
+        return;
+
+    std::vector<SDL_Rect> rects;
+    for (const RowBand& band : bands) {
+        SDL_Rect rect = {0, band.first, surface->w, band.count};
+        if (canvas_ && !takesOurPixels(surface))
+            SDL_BlitSurface(canvas_, &rect, surface, &rect);
+        rects.push_back(rect);
+    }
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+}
+
+bool ShowWindow::readBack(std::vector<uint8_t>& rgb, int& width, int& height) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface)
+        return false;
+    width = surface->w;
+    height = surface->h;
+    rgb.resize(static_cast<size_t>(width) * height * 3);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+        return false;
+    const bool converted =
+        SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch,
+                          SDL_PIXELFORMAT_RGB24, rgb.data(), width * 3) == 0;
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    return converted;
+}
+
+}  // namespace window

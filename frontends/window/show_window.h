@@ -1,0 +1,55 @@
+// The desktop window that plays the monitor: an SDL window whose surface the
+// picture is scaled into on the CPU (PictureScaler), so that a frame costs a
+// fraction of a millisecond with or without a GPU, and only the rows that
+// changed are sent to the display. All of it lives on the show's thread.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontends/window/picture_scaler.h"
+#include "platform/frontend.h"
+
+namespace window {
+
+class ShowWindow {
+  public:
+    // Creates the window hidden (it appears with show()), 960 x 720 unless
+    // `fullscreen`. Needs SDL's video subsystem. Null with `error` set on failure.
+    static std::unique_ptr<ShowWindow> create(bool fullscreen, std::string& error);
+    ~ShowWindow();
+    ShowWindow(const ShowWindow&) = delete;
+    ShowWindow& operator=(const ShowWindow&) = delete;
+
+    void show();
+    void toggleFullscreen();
+    uint32_t id() const { return SDL_GetWindowID(window_); }
+
+    // Shows the VGA's frame memory through its DAC, scaled into the window.
+    // Sends only what changed since the last draw, unless `everything`: after
+    // the window was uncovered or resized.
+    void draw(const pc::VgaState& vga, bool everything);
+
+    // The window's pixels as last drawn, as RGB.
+    bool readBack(std::vector<uint8_t>& rgb, int& width, int& height);
+
+    // Where the picture lies in the window, in pixels.
+    const Viewport& viewport() const { return scaler_.viewport(); }
+
+  private:
+    ShowWindow() = default;
+    uint32_t* pixelsFor(SDL_Surface* surface, int& pitch);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // the window's, as last seen
+    SDL_Surface* canvas_ = nullptr;   // ours, where the window's format is not 32-bit RGB
+    PictureScaler scaler_;
+    std::array<uint32_t, 320 * 200> picture_{};
+};
+
+}  // namespace window

@@ -1,0 +1,172 @@
+#!/usr/bin/env python3
+"""kelvinos2 in a real window on a private Xvfb: what it shows against the
+renderer's frame, and how it ends (Esc, the close button, signals, F12).
+
+usage: window_xvfb_test.py KELVINOS2 KELVINOS2_RENDER
+Exits 77 (skipped) where Xvfb or xdotool is missing."""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xvfb_session  # noqa: E402
+
+SKIPPED = 77
+PIT_HZ = 1193182 / 65536
+BANNER = "Kelvinos 2 v0.15a - Zvk - contato: kelvinos2@example.org"
+TITLE = "Kelvinos 2"
+# The title is shown at clock 50 to 139, about 2.8 s to 7.6 s after the window opens;
+# its frames are alike (all black but the title, walkers black too).
+TITLE_FRAME = 95
+TITLE_SECONDS = 5.0
+
+PROGRAM = RENDERER = None
+
+
+def picture_rect(width, height):
+    """Where the 4:3 picture lies in a window of this many pixels."""
+    if width * 3 >= height * 4:
+        picture_width, picture_height = height * 4 // 3, height
+    else:
+        picture_width, picture_height = width, width * 3 // 4
+    return (width - picture_width) // 2, (height - picture_height) // 2, picture_width, picture_height
+
+
+class WindowTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp(prefix="kelvinos2-window-test-")
+        cls.data = os.path.join(cls.work, "data")
+        os.mkdir(cls.data)
+        xvfb_session.write_fixture_pictures(cls.data)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work)
+
+    def setUp(self):
+        self.session = xvfb_session.XvfbSession()
+        self.cwd = tempfile.mkdtemp(dir=self.work)
+
+    def tearDown(self):
+        if getattr(self, "program", None) and self.program.poll() is None:
+            self.program.kill()
+            self.program.wait()
+        self.session.close()
+
+    def start(self, *options):
+        self.program = subprocess.Popen([PROGRAM, "--data", self.data, *options], cwd=self.cwd,
+                                        env=self.session.env, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE, text=True)
+        self.window = self.session.wait_for_window(TITLE)
+        self.opened = time.monotonic()
+
+    def sleep_until(self, seconds_after_opening):
+        time.sleep(max(0.0, self.opened + seconds_after_opening - time.monotonic()))
+
+    def press(self, key):
+        self.session.xdotool("windowfocus", "--sync", self.window)
+        self.session.xdotool("key", key)
+
+    def finish(self, timeout):
+        out, err = self.program.communicate(timeout=timeout)
+        return self.program.returncode, out, err
+
+    def assert_ended_cleanly(self, status, out, err, expected_status):
+        self.assertEqual(status, expected_status, err)
+        self.assertEqual(out.count(BANNER), 2, out)
+        self.assertTrue(out.rstrip("\n").endswith(BANNER), out)
+        self.assertEqual(subprocess.run(
+            ["xdotool", "search", "--name", "^%s$" % TITLE], env=self.session.env,
+            stdout=subprocess.DEVNULL).returncode, 1, "the window is still there")
+
+    def test_shows_the_renderers_title_frame_scaled_and_coloured(self):
+        frame, colours, mask = xvfb_session.rendered_frame(RENDERER, self.data, TITLE_FRAME, self.cwd)
+        self.start()
+        self.sleep_until(TITLE_SECONDS)
+        x0, y0, width, height = self.session.geometry(self.window)
+        _, _, pixel = self.session.screenshot()
+        self.assertEqual((width, height), (960, 720))
+        left, top, picture_width, picture_height = picture_rect(width, height)
+        wrong = []
+        lit = 0
+        for y in range(200):
+            for x in range(320):
+                index = frame[y * 320 + x] & mask
+                expected = tuple(colours[3 * index:3 * index + 3])
+                centre_x = left + int((x + 0.5) * picture_width / 320)
+                centre_y = top + int((y + 0.5) * picture_height / 200)
+                got = pixel(x0 + centre_x, y0 + centre_y)
+                lit += expected != (0, 0, 0)
+                if got != expected:
+                    wrong.append((x, y, got, expected))
+        self.assertGreater(lit, 300, "the reference frame shows no title")
+        self.assertEqual(wrong[:5], [], "%d of 64,000 pixels differ" % len(wrong))
+        self.program.send_signal(signal.SIGTERM)
+        self.finish(10)
+
+    def test_esc_ends_the_show_after_its_fifteen_dimming_ticks(self):
+        self.start()
+        time.sleep(1.0)
+        pressed = time.monotonic()
+        self.press("Escape")
+        status, out, err = self.finish(10)
+        took = time.monotonic() - pressed
+        self.assertLess(took, 15 / PIT_HZ + 1.0, "ended %.2f s after Esc" % took)
+        self.assertGreater(took, 14 / PIT_HZ, "ended %.2f s after Esc, before the dimming" % took)
+        self.assert_ended_cleanly(status, out, err, 0)
+
+    def test_the_close_button_and_signals_end_it_at_once(self):
+        for how, expected_status in (("close", 0), (signal.SIGINT, 130), (signal.SIGTERM, 143)):
+            with self.subTest(how=how):
+                self.start()
+                time.sleep(0.5)
+                asked = time.monotonic()
+                if how == "close":
+                    self.session.request_close(self.window)
+                else:
+                    self.program.send_signal(how)
+                status, out, err = self.finish(10)
+                self.assertLess(time.monotonic() - asked, 0.5)
+                self.assert_ended_cleanly(status, out, err, expected_status)
+
+    def test_f12_saves_numbered_screenshots_where_it_was_started(self):
+        self.start("--raw-screenshots")
+        self.sleep_until(TITLE_SECONDS)
+        self.press("F12")
+        self.press("F12")
+        time.sleep(0.3)
+        self.program.send_signal(signal.SIGTERM)
+        _, _, err = self.finish(10)
+        self.assertIn("kelvinos2-0001.png", err)
+        self.assertIn("kelvinos2-0002.png", err)
+        for name in ("kelvinos2-0001.png", "kelvinos2-0002.png"):
+            width, height, pixel = xvfb_session.read_png(os.path.join(self.cwd, name))
+            self.assertEqual((width, height), (320, 200))
+            fill = tuple(xvfb_session.widen(c) for c in xvfb_session.TITLE_FILL)
+            outline = tuple(xvfb_session.widen(c) for c in xvfb_session.TITLE_OUTLINE)
+            seen = {pixel(x, y) for y in range(84, 98) for x in range(100, 220)}
+            self.assertEqual(seen, {(0, 0, 0), fill, outline})
+        self.assertFalse(any(name.endswith(".png") for name in os.listdir(self.data)))
+
+
+def main():
+    global PROGRAM, RENDERER
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    PROGRAM, RENDERER = (os.path.abspath(p) for p in sys.argv[1:])
+    missing = [tool for tool in ("Xvfb", "xdotool") if not shutil.which(tool)]
+    if missing:
+        print("skipped: %s not installed (Debian: xvfb, xdotool)" % " and ".join(missing))
+        sys.exit(SKIPPED)
+    unittest.main(argv=sys.argv[:1], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

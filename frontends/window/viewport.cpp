@@ -1,0 +1,28 @@
+#include "frontends/window/viewport.h"
+
+#include <algorithm>
+
+#include "frontends/common/present.h"
+
+namespace window {
+
+Viewport viewportFor(int outputWidth, int outputHeight, int maxScale) {
+    Viewport view;
+    if (outputWidth <= 0 || outputHeight <= 0)
+        return view;
+    if (outputWidth * 3 >= outputHeight * 4) {
+        view.height = outputHeight;
+        view.width = outputHeight * 4 / 3;
+    } else {
+        view.width = outputWidth;
+        view.height = outputWidth * 3 / 4;
+    }
+    view.x = (outputWidth - view.width) / 2;
+    view.y = (outputHeight - view.height) / 2;
+    const int fits =
+        std::min(view.width / frontend::SCREEN_WIDTH, view.height / frontend::SCREEN_HEIGHT);
+    view.scale = std::clamp(fits, 1, std::max(1, maxScale));
+    return view;
+}
+
+}  // namespace window

@@ -1,0 +1,88 @@
+#include "frontends/window/window_frontend.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "driver/show.h"
+#include "frontends/common/data_dir.h"
+#include "frontends/common/stop_signals.h"
+#include "frontends/window/display_check.h"
+#include "frontends/window/present_log.h"
+#include "frontends/window/window_monitor.h"
+#include "platform/frontend.h"
+
+namespace window {
+
+std::unique_ptr<WindowFrontend> WindowFrontend::open(const Options& options, std::string& why) {
+    why = missingDisplayReason(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+    if (!why.empty())
+        return nullptr;
+    // Ctrl-C and SIGTERM are ours: they stop the show, which then closes the window.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = std::string("cannot start SDL's video: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<WindowFrontend> frontend(new WindowFrontend(options));
+    why = headlessDriverReason(SDL_GetCurrentVideoDriver());
+    if (!why.empty())
+        return nullptr;
+    // X11's shared-memory images beat drawing through OpenGL for a picture this
+    // small, most of all where OpenGL is itself software (Xvfb, remote X).
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    frontend->window_ = ShowWindow::create(options.fullscreen, why);
+    if (!frontend->window_)
+        return nullptr;
+    return frontend;
+}
+
+WindowFrontend::~WindowFrontend() {
+    window_.reset();
+    SDL_Quit();
+}
+
+int WindowFrontend::play() {
+    PresentLog presentLog;
+    std::string error;
+    if (!options_.presentLogPath.empty() && !presentLog.open(options_.presentLogPath, error)) {
+        std::fprintf(stderr, "kelvinos2: %s\n", error.c_str());
+        return 2;
+    }
+    // Screenshots go where the user started the program, not among the pictures.
+    std::error_code cwdError;
+    const std::filesystem::path startPath = std::filesystem::current_path(cwdError);
+    const std::string startDir = cwdError ? std::string(".") : startPath.string();
+    if (!frontend::enterDataDir(options_.dataDir, error)) {
+        std::fprintf(stderr, "kelvinos2: %s\n", error.c_str());
+        return 2;
+    }
+
+    MonitorSettings settings;
+    settings.fullscreen = options_.fullscreen;
+    settings.rawScreenshots = options_.rawScreenshots;
+    settings.screenshotDir = startDir;
+    settings.presentLog = presentLog.isOpen() ? &presentLog : nullptr;
+    WindowMonitor monitor(std::move(window_), settings);
+
+    pc::attachMonitor(&monitor);
+    frontend::installStopSignals();
+    pc::setTickListener(&WindowMonitor::wakeFromTick);
+    presentLog.setTicksStart(PresentLog::Clock::now());
+    pc::startTicks(pc::TickMode::RealTime);
+
+    const int status = kelvinos::main();
+
+    pc::stopTicks();
+    pc::setTickListener(nullptr);
+    pc::attachMonitor(nullptr);
+    if (!presentLog.close(error))
+        std::fprintf(stderr, "kelvinos2: %s\n", error.c_str());
+    return frontend::exitStatusAfterShow(status);
+}
+
+}  // namespace window

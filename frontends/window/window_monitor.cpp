@@ -1,0 +1,182 @@
+#include "frontends/window/window_monitor.h"
+
+#include <atomic>
+#include <cstdio>
+
+#include "frontends/window/key_mapping.h"
+#include "frontends/window/screenshot.h"
+#include "platform/pc.h"
+
+namespace window {
+
+namespace {
+
+// Longest sleep without a look at the stop flag (a signal cannot wake SDL's wait).
+constexpr int MAX_WAIT_MS = 50;
+
+std::atomic<Uint32> wakeEventType{0};
+// Set while a wake event is queued, so ticks never pile up events unread.
+std::atomic<bool> wakePending{false};
+
+}  // namespace
+
+WindowMonitor::WindowMonitor(std::unique_ptr<ShowWindow> window, MonitorSettings settings)
+    : window_(std::move(window)), settings_(std::move(settings)) {
+    if (wakeEventType.load() == 0)
+        wakeEventType.store(SDL_RegisterEvents(1));
+    SDL_StartTextInput();
+}
+
+WindowMonitor::~WindowMonitor() = default;
+
+void WindowMonitor::wakeFromTick() {
+    const Uint32 type = wakeEventType.load();
+    if (type == 0 || type == static_cast<Uint32>(-1) || wakePending.exchange(true))
+        return;
+    SDL_Event event = {};
+    event.type = type;
+    if (SDL_PushEvent(&event) != 1)
+        wakePending.store(false);
+}
+
+void WindowMonitor::modeSet(uint8_t mode) {
+    if (mode != pc::MODE_GRAPHICS) {
+        window_.reset();
+        return;
+    }
+    if (!window_) {
+        std::string error;
+        window_ = ShowWindow::create(settings_.fullscreen, error);
+        if (!window_) {
+            std::fprintf(stderr, "kelvinos2: %s\n", error.c_str());
+            pc::requestStop(1);
+            return;
+        }
+    }
+    window_->show();
+    uncovered_ = true;
+    redraw();
+}
+
+void WindowMonitor::portWritten(uint16_t port, uint8_t) {
+    // Only these change colours; the write index alone does not.
+    if (port == pc::PORT_DAC_DATA || port == pc::PORT_DAC_PIXEL_MASK)
+        dirty_ = true;
+}
+
+void WindowMonitor::framePresented() {
+    ++frames_;
+    frameWaiting_ = true;
+    frameTick_ = pc::ticksDelivered();
+    dirty_ = true;
+}
+
+void WindowMonitor::idle() {
+    for (;;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            handleEvent(event);
+        if (pc::stopRequested())
+            return;
+        // Drawn here, after the present and its palette loads, not once per port write.
+        if (dirty_ || uncovered_)
+            redraw();
+        if (pc::waitForInterrupt(0))
+            return;
+        if (SDL_WaitEventTimeout(&event, MAX_WAIT_MS))
+            handleEvent(event);
+    }
+}
+
+void WindowMonitor::redraw() {
+    const bool everything = uncovered_;
+    dirty_ = uncovered_ = false;
+    if (!window_)
+        return;
+    window_->draw(pc::vgaState(), everything);
+    ++redraws_;
+    if (frameWaiting_ && settings_.presentLog)
+        settings_.presentLog->record(frames_ - 1, frameTick_, PresentLog::Clock::now());
+    frameWaiting_ = false;
+}
+
+void WindowMonitor::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            closeByUser();
+            return;
+        case SDL_WINDOWEVENT:
+            if (!window_ || event.window.windowID != window_->id())
+                return;
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    closeByUser();
+                    return;
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    uncovered_ = true;
+                    return;
+                default:
+                    return;
+            }
+        case SDL_KEYDOWN:
+            handleKeyDown(event.key);
+            return;
+        case SDL_TEXTINPUT:
+            if (!window_)
+                return;
+            for (char byte : pcBytesForText(event.text.text))
+                pc::pushKey(static_cast<uint8_t>(byte));
+            return;
+        default:
+            if (event.type == wakeEventType.load())
+                wakePending.store(false);
+            return;
+    }
+}
+
+void WindowMonitor::handleKeyDown(const SDL_KeyboardEvent& key) {
+    if (!window_)
+        return;
+    switch (windowKeyFor(key.keysym.sym, key.keysym.mod)) {
+        case WindowKey::ToggleFullscreen:
+            if (!key.repeat)
+                window_->toggleFullscreen();
+            uncovered_ = true;
+            return;
+        case WindowKey::Screenshot:
+            if (!key.repeat)
+                takeScreenshot();
+            return;
+        case WindowKey::None:
+            break;
+    }
+    const PcKey pcKey = pcKeyFor(key.keysym.sym, key.keysym.mod);
+    if (pcKey.kind == PcKey::Kind::Character)
+        pc::pushKey(pcKey.code);
+    if (pcKey.kind == PcKey::Kind::ScanCode)
+        pc::pushScanCode(pcKey.code);
+}
+
+void WindowMonitor::takeScreenshot() {
+    std::string name;
+    std::string error;
+    if (saveScreenshot(settings_.screenshotDir, pc::vgaState(), !settings_.rawScreenshots, name,
+                       error)) {
+        std::fprintf(stderr, "kelvinos2: screenshot saved as %s\n", name.c_str());
+    } else {
+        std::fprintf(stderr, "kelvinos2: cannot save a screenshot: %s\n", error.c_str());
+    }
+}
+
+void WindowMonitor::closeByUser() {
+    // The show ends itself in microseconds; the window goes at once.
+    pc::requestStop(0);
+    window_.reset();
+}
+
+}  // namespace window

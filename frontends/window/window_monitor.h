@@ -1,0 +1,63 @@
+// The monitor and keyboard of the emulated PC on a desktop: mode 13h opens the
+// window and mode 3 closes it; presents and colour changes are drawn once the
+// show waits for its tick; window events and keys are handled while it waits.
+// Everything runs on the show's thread except wakeFromTick.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "frontends/window/present_log.h"
+#include "frontends/window/show_window.h"
+#include "platform/frontend.h"
+
+namespace window {
+
+struct MonitorSettings {
+    bool fullscreen = false;      // for a window made anew after mode 3
+    bool rawScreenshots = false;  // F12 without aspect correction
+    std::string screenshotDir = ".";
+    PresentLog* presentLog = nullptr;  // not owned; may be null
+};
+
+class WindowMonitor final : public pc::Monitor {
+  public:
+    // `window` is the one opened hidden at start-up, which shows on mode 13h.
+    // Needs SDL's video subsystem for as long as it lives.
+    WindowMonitor(std::unique_ptr<ShowWindow> window, MonitorSettings settings);
+    ~WindowMonitor() override;
+
+    void modeSet(uint8_t mode) override;
+    void portWritten(uint16_t port, uint8_t value) override;
+    void framePresented() override;
+    void idle() override;
+
+    // For pc::setTickListener: wakes idle() from the tick thread.
+    static void wakeFromTick();
+
+    // The window while one is open, else null.
+    ShowWindow* window() { return window_.get(); }
+    // How many times the picture was drawn into the window.
+    uint64_t redraws() const { return redraws_; }
+
+  private:
+    void handleEvent(const SDL_Event& event);
+    void handleKeyDown(const SDL_KeyboardEvent& key);
+    void takeScreenshot();
+    void closeByUser();
+    void redraw();
+
+    std::unique_ptr<ShowWindow> window_;
+    MonitorSettings settings_;
+    bool dirty_ = false;      // the picture or its colours changed
+    bool uncovered_ = false;  // the window needs all of it again
+    uint64_t redraws_ = 0;
+    uint64_t frames_ = 0;
+    bool frameWaiting_ = false;  // a present not yet drawn
+    uint64_t frameTick_ = 0;     // the tick of that present
+};
+
+}  // namespace window
