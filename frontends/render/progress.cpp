@@ -31,7 +31,7 @@ void ProgressLine::update(long done) {
     if (!enabled_)
         return;
     const Clock::time_point now = Clock::now();
-    if (shown_ && now - lastDrawn_ < REDRAW_INTERVAL)
+    if (now - lastDrawn_ < REDRAW_INTERVAL)
         return;
     lastDrawn_ = now;
     shown_ = true;

@@ -368,8 +368,11 @@ int main(int argc, char** argv) {
     // Stopped from outside (Ctrl-C): a cut-short export is not kept.
     if (pc::stopRequested() && !monitor.stoppedAfterSingleFrame())
         return frontend::exitStatusAfterShow(status);
+    // A frame past the end fails the whole run, so it is found before anything is kept.
+    if (exports.singlePng && !exports.singlePng->finish(monitor.frames(), error))
+        fail(error);
     for (auto& sink : exports.sinks) {
-        if (!sink->finish(monitor.frames(), error))
+        if (sink.get() != exports.singlePng && !sink->finish(monitor.frames(), error))
             fail(error);
     }
     return frontend::exitStatusAfterShow(status);

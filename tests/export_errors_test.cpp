@@ -1,0 +1,140 @@
+// Mistakes a user can make while exporting: each gets a clear message and a
+// non-zero status, and no file, whole or half-written, under any name.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frontends/render/gif_writer.h"
+#include "tests/export_support.h"
+#include "tests/program_runner.h"
+
+namespace {
+
+using namespace export_testing;
+using testing_support::rendererPath;
+using testing_support::runProgram;
+using testing_support::TemporaryDirectory;
+
+bool isEmpty(const std::string& dir) {
+    return std::filesystem::is_empty(dir);
+}
+
+struct ErrorCase {
+    const char* name;
+    std::vector<std::string> options;  // OUT stands for the output directory
+    int status;
+    const char* message;
+};
+
+class ExportError : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ExportError, SaysWhatIsWrongAndWritesNothing) {
+    const ErrorCase& c = GetParam();
+    TemporaryDirectory pictures;
+    writeShowPictures(pictures.path());
+    TemporaryDirectory out;
+    std::vector<std::string> arguments = {"--data", pictures.path()};
+    for (std::string option : c.options) {
+        if (option.rfind("OUT", 0) == 0)
+            option = out.path() + option.substr(3);
+        arguments.push_back(option);
+    }
+    const auto result = runProgram(rendererPath(), arguments);
+    EXPECT_EQ(result.exitStatus, c.status);
+    EXPECT_NE(result.standardError.find(c.message), std::string::npos) << result.standardError;
+    EXPECT_TRUE(isEmpty(out.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportError,
+    ::testing::Values(
+        ErrorCase{
+            "UnknownOption", {"--gif", "OUT/a.gif", "--giff"}, 2, "unknown option \"--giff\""},
+        ErrorCase{
+            "GifInAMissingDirectory", {"--gif", "OUT/none/a.gif"}, 2, "No such file or directory"},
+        ErrorCase{"PngDirectoryMissing", {"--png", "OUT/frames"}, 2, "No such file or directory"},
+        ErrorCase{"VideoInAMissingDirectory",
+                  {"--video", "OUT/none/a.mp4"},
+                  2,
+                  "No such file or directory"},
+        ErrorCase{"FramePastTheEnd",
+                  {"--frame", "2415", "--png", "OUT/a.png"},
+                  2,
+                  "frame 2415 is past the end (the show has 2415 frames)"},
+        ErrorCase{"FramePastAnEarlyEnd",
+                  {"--key", "10:27", "--frame", "25", "--png", "OUT/a.png", "--gif", "OUT/a.gif"},
+                  2,
+                  "frame 25 is past the end (the show has 25 frames)"},
+        ErrorCase{"FrameWithoutPng",
+                  {"--frame", "3", "--gif", "OUT/a.gif"},
+                  2,
+                  "--frame needs --png FILE"},
+        ErrorCase{"ScaleOutOfRange", {"--scale", "17", "--gif", "OUT/a.gif"}, 2, "--scale wants"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExportError, AShowThatCannotStartLeavesNoFiles) {
+    TemporaryDirectory pictures;
+    writeShowPictures(pictures.path());
+    std::filesystem::remove(pictures.file("SCEN2.PCX"));
+    TemporaryDirectory out;
+    const auto result = runProgram(
+        rendererPath(), {"--data", pictures.path(), "--gif", out.file("a.gif"), "--video",
+                         out.file("a.mp4"), "--frame", "0", "--png", out.file("a.png")});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.standardOutput.find("SCEN2.PCX"), std::string::npos);
+    EXPECT_TRUE(isEmpty(out.path()));
+}
+
+TEST(ExportError, AVideoWithoutFfmpegNamesThePackage) {
+    TemporaryDirectory pictures;
+    writeShowPictures(pictures.path());
+    TemporaryDirectory out;
+    const auto result =
+        runProgram("/bin/sh", {"-c", "PATH=" + out.path() + " exec " + rendererPath() + " --data " +
+                                         pictures.path() + " --video " + out.file("a.mp4")});
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_NE(result.standardError.find("apt-get install ffmpeg"), std::string::npos)
+        << result.standardError;
+    EXPECT_TRUE(isEmpty(out.path()));
+}
+
+TEST(ExportError, AFileThatCannotGrowLeavesNothingBehind) {
+    // A file size limit stands in for a full disk: writes past it fail.
+    TemporaryDirectory pictures;
+    writeShowPictures(pictures.path());
+    TemporaryDirectory out;
+    const std::string command = "trap '' XFSZ; ulimit -f 64; exec " + rendererPath() + " --data " +
+                                pictures.path() + " --gif " + out.file("a.gif");
+    const auto result = runProgram("/bin/sh", {"-c", command});
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_NE(result.standardError.find("a.gif: File too large"), std::string::npos)
+        << result.standardError;
+    EXPECT_TRUE(isEmpty(out.path()));
+}
+
+TEST(ExportError, TheGifWriterReportsAFullDevice) {
+    FILE* full = std::fopen("/dev/full", "wb");
+    if (!full)
+        GTEST_SKIP() << "no /dev/full here";
+    render::GifWriter writer(full, {});
+    render::Frame frame;
+    for (size_t i = 0; i < frame.colours.size(); ++i)
+        frame.colours[i] = static_cast<uint8_t>(i);
+    uint32_t noise = 1;
+    for (int k = 0; k < 3; ++k) {
+        frame.number = k;
+        for (uint8_t& pixel : frame.pixels) {
+            noise = noise * 1103515245u + 12345u;
+            pixel = static_cast<uint8_t>(noise >> 24);
+        }
+        writer.add(frame);
+    }
+    EXPECT_FALSE(writer.finish());
+    EXPECT_EQ(writer.error(), "No space left on device");
+    std::fclose(full);
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// The animated GIF of the show: decoded with giflib, every tick shows the
+// picture the monitor showed, for as long as the real timeline says.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/export_support.h"
+#include "tests/program_runner.h"
+
+namespace {
+
+using namespace export_testing;
+using testing_support::rendererPath;
+using testing_support::runProgram;
+using testing_support::TemporaryDirectory;
+
+struct GifCase {
+    const char* name;
+    std::vector<std::string> options;
+    long frames;
+    int scale;
+    int height;
+};
+
+class GifExport : public ::testing::TestWithParam<GifCase> {};
+
+TEST_P(GifExport, EveryTickShowsTheMonitorsPictureOnTheRealTimeline) {
+    const GifCase& c = GetParam();
+    TemporaryDirectory dir;
+    writeShowPictures(dir.path());
+    std::vector<std::string> arguments = {
+        "--data", dir.path(), "--gif", dir.file("show.gif"), "--trace", dir.file("trace.bin")};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const auto result = runProgram(rendererPath(), arguments);
+    ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+
+    const TracePictures expected(dir.file("trace.bin"));
+    ASSERT_EQ(expected.size(), c.frames);
+    long mismatches = 0;
+    const Playback playback =
+        playGif(dir.file("show.gif"), c.frames, [&](long k, const Rgb& screen) {
+            const Rgb want = c.scale == 1 && c.height == HEIGHT
+                                 ? expected.picture(k)
+                                 : enlarge(expected.picture(k), c.scale, c.height);
+            if (screen != want && mismatches++ < 3)
+                ADD_FAILURE() << "tick " << k << " shows another picture";
+        });
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(playback.width, WIDTH * c.scale);
+    EXPECT_EQ(playback.height, c.height);
+    EXPECT_TRUE(playback.loops);
+    EXPECT_LT(playback.images, c.frames) << "ticks that change nothing should add no image";
+    EXPECT_NEAR(static_cast<double>(playback.totalDelay),
+                static_cast<double>(c.frames) * 100.0 / TICKS_PER_SECOND, 1.0);
+    EXPECT_LE(playback.worstStartError, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shows, GifExport,
+                         ::testing::Values(GifCase{"WholeShow", {}, WHOLE_SHOW_FRAMES, 1, 200},
+                                           GifCase{"EndedByEscScaledAndCorrected",
+                                                   {"--key", "300:27", "--scale", "2", "--aspect"},
+                                                   315,
+                                                   2,
+                                                   480}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
