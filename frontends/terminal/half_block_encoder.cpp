@@ -161,8 +161,12 @@ Rgb colourOf256(uint8_t index) {
 void encodeChanges(const CellGrid& next, const Layout& layout, ColourDepth depth,
                    ScreenState& screen, std::string& out) {
     Writer writer(depth, screen, out);
-    if (screen.shown.width != next.width || screen.shown.height != next.height ||
-        screen.shown.cells.size() != next.cells.size()) {
+    // A fresh screen gets every cell written, black ones too: terminals that
+    // clear to their default background rather than the one set would
+    // otherwise show that in the picture.
+    const bool fresh = screen.shown.width != next.width || screen.shown.height != next.height ||
+                       screen.shown.cells.size() != next.cells.size();
+    if (fresh) {
         writer.clearToBlack();
         screen.shown.width = next.width;
         screen.shown.height = next.height;
@@ -174,7 +178,7 @@ void encodeChanges(const CellGrid& next, const Layout& layout, ColourDepth depth
             const size_t i = static_cast<size_t>(row) * next.width + column;
             const Cell cell = {asShown(next.cells[i].top, depth),
                                asShown(next.cells[i].bottom, depth)};
-            if (cell == screen.shown.cells[i])
+            if (!fresh && cell == screen.shown.cells[i])
                 continue;
             if (cursor < 0) {
                 writer.moveTo(layout.left + column, layout.top + row);

@@ -26,9 +26,8 @@ struct ScreenState {
 };
 
 // Appends to `out` what brings the terminal from `screen` to `next` drawn at
-// layout.left, layout.top, and updates `screen`. From an empty screen (or one
-// of another size) it first clears the whole terminal to black, so black cells
-// need no writing.
+// layout.left, layout.top, and updates `screen`. An empty screen (or one of
+// another size) is cleared to black and then drawn whole.
 void encodeChanges(const CellGrid& next, const Layout& layout, ColourDepth depth,
                    ScreenState& screen, std::string& out);
 
