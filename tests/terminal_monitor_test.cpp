@@ -43,7 +43,7 @@ class TerminalMonitorTest : public ::testing::Test {
             throw std::runtime_error("pipe");
         fcntl(wake[0], F_SETFL, O_NONBLOCK);
         monitor = std::make_unique<terminal::TerminalMonitor>(terminal::ColourDepth::TrueColour,
-                                                              pty.fd(), wake[0]);
+                                                              pty.fd(), pty.fd(), wake[0]);
         pc::attachMonitor(monitor.get());
         terminal::installTerminalSignals(wake[1]);
         before = pty.settings();
@@ -55,6 +55,13 @@ class TerminalMonitorTest : public ::testing::Test {
         pc::resetMachine();
         close(wake[0]);
         close(wake[1]);
+    }
+
+    // What a wait for the tick does, until the terminal has taken all of the picture.
+    void idle() {
+        do {
+            monitor->idle();
+        } while (monitor->outputPending());
     }
 
     // A 20 x 20 square of colour 1 at the top left of the frame.
@@ -74,25 +81,25 @@ class TerminalMonitorTest : public ::testing::Test {
 TEST_F(TerminalMonitorTest, GraphicsModeDrawsPresentsAndPaletteLoadsAtOnceAndTextModeRestores) {
     pc::setVideoMode(pc::MODE_GRAPHICS);
     EXPECT_TRUE(terminal::inGraphicsMode());
-    monitor->idle();
+    idle();
     const std::string first = pty.output();
     EXPECT_EQ(first.rfind("\x1b[?1049h", 0), 0u);
     EXPECT_NE(first.find("\x1b[2J"), std::string::npos);
 
     setColour(1, 63, 0, 0);
     presentSquare();
-    monitor->idle();
+    idle();
     // 80 x 24 shows 64 x 48 half-cells from x 8: the square is 4 columns by 4.8 half-rows.
     const std::string red = pty.output();
     EXPECT_EQ(red.rfind("\x1b[1;9H", 0), 0u) << red;
     EXPECT_NE(red.find("255;0;0"), std::string::npos);
     EXPECT_EQ(count(red, "\x1b[") - count(red, "m"), 3u) << "one cursor move for each of 3 rows";
 
-    monitor->idle();
+    idle();
     EXPECT_EQ(pty.output(), "") << "nothing changed, nothing written";
 
     setColour(1, 0, 63, 0);  // the colour alone changes: the square turns green, no present needed
-    monitor->idle();
+    idle();
     const std::string green = pty.output();
     EXPECT_NE(green.find("0;255;0"), std::string::npos);
     EXPECT_EQ(green.find("255;0;0"), std::string::npos);
@@ -105,7 +112,7 @@ TEST_F(TerminalMonitorTest, GraphicsModeDrawsPresentsAndPaletteLoadsAtOnceAndTex
 TEST_F(TerminalMonitorTest, KeysGoToTheKeyboardQueueAndArrowsAreNotEsc) {
     pc::setVideoMode(pc::MODE_GRAPHICS);
     pty.type("\x1b[Aq\x1b[24~");
-    monitor->idle();
+    idle();
     const uint8_t expected[] = {0, 72, 'q', 0, 134};
     for (uint8_t key : expected) {
         ASSERT_TRUE(pc::keyWaiting());
@@ -114,9 +121,9 @@ TEST_F(TerminalMonitorTest, KeysGoToTheKeyboardQueueAndArrowsAreNotEsc) {
     EXPECT_FALSE(pc::keyWaiting());
 
     pty.type("\x1b");
-    monitor->idle();
+    idle();
     for (int i = 0; i < 10 && !pc::keyWaiting(); ++i)
-        monitor->idle();  // the lone-ESC wait
+        idle();  // the lone-ESC wait
     ASSERT_TRUE(pc::keyWaiting());
     EXPECT_EQ(pc::readKey(), 27);
     EXPECT_FALSE(pc::stopRequested());
@@ -124,15 +131,15 @@ TEST_F(TerminalMonitorTest, KeysGoToTheKeyboardQueueAndArrowsAreNotEsc) {
 
 TEST_F(TerminalMonitorTest, CtrlCStopsTheShowAndNothingIsDrawnAfter) {
     pc::setVideoMode(pc::MODE_GRAPHICS);
-    monitor->idle();
+    idle();
     pty.output();
     pty.type("\x03");
-    monitor->idle();
+    idle();
     EXPECT_TRUE(pc::stopRequested());
     EXPECT_EQ(pc::stopExitStatus(), 130);
     setColour(1, 63, 63, 63);
     presentSquare();
-    monitor->idle();
+    idle();
     EXPECT_EQ(pty.output(), "");
 }
 
@@ -140,19 +147,49 @@ TEST_F(TerminalMonitorTest, AResizeLaysThePictureOutAfreshAndTooSmallSaysSo) {
     pc::setVideoMode(pc::MODE_GRAPHICS);
     setColour(1, 63, 0, 0);
     presentSquare();
-    monitor->idle();
+    idle();
     pty.output();
 
     pty.resize(30, 10);
     raise(SIGWINCH);
-    monitor->idle();
+    idle();
     EXPECT_NE(pty.output().find("Make the terminal at least 40 x 12"), std::string::npos);
 
     pty.resize(160, 60);  // the picture fills it: the square starts at the top left cell
     raise(SIGWINCH);
-    monitor->idle();
+    idle();
     const std::string redrawn = pty.output();
     EXPECT_EQ(redrawn.rfind("\x1b[0m\x1b[48;2;0;0;0m\x1b[2J\x1b[1;1H", 0), 0u) << redrawn;
+}
+
+TEST_F(TerminalMonitorTest, ASlowTerminalSeesFewerPicturesButNeverHoldsTheShowUp) {
+    pty.resize(160, 60);
+    pc::setVideoMode(pc::MODE_GRAPHICS);
+    idle();
+    pty.output();
+    // Every column its own colour: each picture rewrites all 9,600 cells, some 170 kB.
+    uint8_t frame[pc::FRAME_MEMORY_BYTES];
+    for (int i = 0; i < pc::FRAME_MEMORY_BYTES; ++i)
+        frame[i] = static_cast<uint8_t>(i % 320 / 2);
+    pty.pauseReading(true);
+    for (int picture = 1; picture <= 4;
+         ++picture) {  // red 10, 20, 30, 40: 40, 81, 121, 162 in 8 bits
+        for (int index = 0; index < 160; ++index)
+            setColour(static_cast<uint8_t>(index), static_cast<uint8_t>(picture * 10), 0,
+                      static_cast<uint8_t>(index % 64));
+        pc::copyToFrameMemory(frame, sizeof frame);
+        monitor->idle();  // returns although the terminal takes nothing
+    }
+    EXPECT_TRUE(monitor->outputPending());
+
+    pty.pauseReading(false);
+    idle();  // the first picture goes out whole, then the latest
+    idle();
+    const std::string caughtUp = pty.output();
+    EXPECT_NE(caughtUp.find("48;2;40;0;"), std::string::npos) << "the first picture";
+    EXPECT_NE(caughtUp.find("48;2;162;0;"), std::string::npos) << "the last picture";
+    EXPECT_EQ(caughtUp.find("48;2;81;0;"), std::string::npos) << "a picture that was missed";
+    EXPECT_EQ(caughtUp.find("48;2;121;0;"), std::string::npos) << "a picture that was missed";
 }
 
 }  // namespace

@@ -71,6 +71,9 @@ class PseudoTerminal {
         }
     }
 
+    // A terminal that takes nothing more for now, as a slow link does.
+    void pauseReading(bool paused) { paused_ = paused; }
+
     void type(const std::string& keys) {
         if (write(controller_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
             throw std::runtime_error("cannot type on the pseudo-terminal");
@@ -80,6 +83,10 @@ class PseudoTerminal {
     void readAll() {
         char buffer[65536];
         while (!stopping_) {
+            if (paused_) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
+            }
             pollfd ready = {controller_, POLLIN, 0};
             if (poll(&ready, 1, 10) <= 0 || !(ready.revents & POLLIN))
                 continue;
@@ -95,6 +102,7 @@ class PseudoTerminal {
     int terminal_ = -1;
     std::thread reader_;
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> paused_{false};
     std::mutex mutex_;
     std::string received_;
 };

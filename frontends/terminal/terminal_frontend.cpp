@@ -72,7 +72,7 @@ int run(const Options& options) {
         return fail(std::string("pipe: ") + std::strerror(errno));
 
     TerminalMonitor monitor(options.colours256 ? ColourDepth::Palette256 : ColourDepth::TrueColour,
-                            STDIN_FILENO, wake[0]);
+                            STDIN_FILENO, STDOUT_FILENO, wake[0]);
     pc::attachMonitor(&monitor);
     frontend::installStopSignals();
     installTerminalSignals(wake[1]);

@@ -34,23 +34,21 @@ termios rawSettings(const termios& text) {
 }
 
 // write() until done; async-signal-safe.
-bool writeRaw(const char* data, size_t size, bool (*abandon)()) {
+void writeAll(const char* data, size_t size) {
     while (size > 0) {
         const ssize_t n = write(outputFd, data, size);
         if (n > 0) {
             data += n;
             size -= static_cast<size_t>(n);
         } else if (n < 0 && errno == EINTR) {
-            if (abandon && abandon())
-                return false;
+            continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             pollfd ready = {outputFd, POLLOUT, 0};
             poll(&ready, 1, 100);
         } else {
-            return false;  // the terminal is gone
+            return;  // the terminal is gone
         }
     }
-    return true;
 }
 
 }  // namespace
@@ -83,13 +81,13 @@ void enterGraphicsMode() {
         return;
     const termios raw = rawSettings(textModeSettings);
     tcsetattr(inputFd, TCSANOW, &raw);
-    writeRaw(ENTER_SEQUENCE, sizeof ENTER_SEQUENCE - 1, nullptr);
+    writeAll(ENTER_SEQUENCE, sizeof ENTER_SEQUENCE - 1);
 }
 
 void leaveGraphicsMode() {
     if (!graphics.exchange(false))
         return;
-    writeRaw(LEAVE_SEQUENCE, sizeof LEAVE_SEQUENCE - 1, nullptr);
+    writeAll(LEAVE_SEQUENCE, sizeof LEAVE_SEQUENCE - 1);
     tcsetattr(inputFd, TCSADRAIN, &textModeSettings);
 }
 
@@ -106,13 +104,9 @@ void leaveGraphicsModeFromSignal() {
     if (!graphics.exchange(false))
         return;
     const int savedErrno = errno;
-    writeRaw(LEAVE_SEQUENCE, sizeof LEAVE_SEQUENCE - 1, nullptr);
+    writeAll(LEAVE_SEQUENCE, sizeof LEAVE_SEQUENCE - 1);
     tcsetattr(inputFd, TCSANOW, &textModeSettings);
     errno = savedErrno;
-}
-
-bool writeToTerminal(const std::string& data, bool (*abandon)()) {
-    return writeRaw(data.data(), data.size(), abandon);
 }
 
 }  // namespace terminal

@@ -30,8 +30,4 @@ void reapplyGraphicsMode();
 // leaveGraphicsMode for signal handlers: only async-signal-safe calls.
 void leaveGraphicsModeFromSignal();
 
-// Writes all of `data` to the screen. Gives up when the terminal is gone or
-// when `abandon` says so after an interruption.
-bool writeToTerminal(const std::string& data, bool (*abandon)() = nullptr);
-
 }  // namespace terminal

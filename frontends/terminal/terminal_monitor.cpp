@@ -27,14 +27,10 @@ int64_t nowMicros() {
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool stopAsked() {
-    return pc::stopRequested();
-}
-
 }  // namespace
 
-TerminalMonitor::TerminalMonitor(ColourDepth depth, int inputFd, int wakeFd)
-    : depth_(depth), inputFd_(inputFd), wakeFd_(wakeFd) {}
+TerminalMonitor::TerminalMonitor(ColourDepth depth, int inputFd, int outputFd, int wakeFd)
+    : depth_(depth), inputFd_(inputFd), wakeFd_(wakeFd), output_(outputFd) {}
 
 void TerminalMonitor::modeSet(uint8_t mode) {
     if (mode == pc::MODE_GRAPHICS) {
@@ -45,6 +41,7 @@ void TerminalMonitor::modeSet(uint8_t mode) {
         changed_ = true;
     } else {
         graphics_ = false;
+        output_.discard();  // the alternate screen it was for goes away
         leaveGraphicsMode();
     }
 }
@@ -60,25 +57,34 @@ void TerminalMonitor::framePresented() {
 
 void TerminalMonitor::idle() {
     handleSignals();
-    if (graphics_ && changed_ && !pc::stopRequested())
-        draw();
+    if (graphics_ && !pc::stopRequested()) {
+        output_.flush();
+        // Only a picture written whole makes a new one worth encoding.
+        if (output_.empty() && changed_)
+            draw();
+    }
     waitForEvents();
 }
 
 void TerminalMonitor::handleSignals() {
-    if (takeSuspendAsked()) {
-        suspendProgram();
-        screen_ = ScreenState{};
-        changed_ = true;
-    }
+    if (takeSuspendAsked())
+        suspend();
     if (takeContinued() && graphics_) {
         // Stopped and continued from outside: the shell may have had the terminal meanwhile.
+        output_.discard();
         reapplyGraphicsMode();
         screen_ = ScreenState{};
         changed_ = true;
     }
     if (takeResized() && graphics_)
         relayout();
+}
+
+void TerminalMonitor::suspend() {
+    output_.discard();
+    suspendProgram();
+    screen_ = ScreenState{};
+    changed_ = true;
 }
 
 void TerminalMonitor::relayout() {
@@ -97,28 +103,25 @@ void TerminalMonitor::relayout() {
 
 void TerminalMonitor::draw() {
     changed_ = false;
-    output_.clear();
-    if (!fits_) {
-        if (tooSmallShown_)
-            return;
+    bytes_.clear();
+    if (fits_) {
+        frontend::presentPicture(pc::vgaState(), picture_);
+        sampleCells(picture_, layout_, cells_);
+        encodeChanges(cells_, layout_, depth_, screen_, bytes_);
+    } else if (!tooSmallShown_) {
         tooSmallShown_ = true;
         char message[96];
-        std::snprintf(message, sizeof message, "Make the terminal at least %d x %d", MIN_COLUMNS,
-                      MIN_ROWS);
-        const int length = static_cast<int>(std::char_traits<char>::length(message));
+        const int length = std::snprintf(
+            message, sizeof message, "Make the terminal at least %d x %d", MIN_COLUMNS, MIN_ROWS);
         char position[32];
         std::snprintf(position, sizeof position, "\x1b[%d;%dH", layout_.rows / 2 + 1,
                       std::max(1, (layout_.columns - length) / 2 + 1));
-        output_ = std::string("\x1b[0m\x1b[2J") + position + message;
-    } else {
-        frontend::presentPicture(pc::vgaState(), picture_);
-        sampleCells(picture_, layout_, cells_);
-        encodeChanges(cells_, layout_, depth_, screen_, output_);
+        bytes_ = std::string("\x1b[0m\x1b[2J") + position + message;
     }
-    if (output_.empty())
+    if (bytes_.empty())
         return;
-    writeToTerminal(output_, stopAsked);
-    bytesDrawn_ += output_.size();
+    output_.queue(bytes_);
+    output_.flush();
 }
 
 void TerminalMonitor::waitForEvents() {
@@ -128,8 +131,9 @@ void TerminalMonitor::waitForEvents() {
         timeoutMillis =
             static_cast<int>(std::clamp<int64_t>((left + 999) / 1000, 0, timeoutMillis));
     }
-    pollfd events[2] = {{inputFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-    const int ready = poll(events, 2, timeoutMillis);
+    pollfd events[3] = {
+        {inputFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}, {output_.pollFd(), POLLOUT, 0}};
+    const int ready = poll(events, 3, timeoutMillis);
     if (ready > 0 && (events[1].revents & POLLIN)) {
         char drained[64];
         while (read(wakeFd_, drained, sizeof drained) > 0) {
@@ -163,9 +167,7 @@ void TerminalMonitor::deliver(const std::vector<Key>& keys) {
             pc::requestStop(128 + SIGINT);
             return;
         } else if (key.code == CTRL_Z) {
-            suspendProgram();
-            screen_ = ScreenState{};
-            changed_ = true;
+            suspend();
         } else {
             pc::pushKey(key.code);
         }

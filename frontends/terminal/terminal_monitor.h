@@ -10,26 +10,31 @@
 #include "frontends/terminal/half_block_encoder.h"
 #include "frontends/terminal/key_decoder.h"
 #include "frontends/terminal/picture_layout.h"
+#include "frontends/terminal/picture_output.h"
 #include "platform/frontend.h"
 
 namespace terminal {
 
 class TerminalMonitor : public pc::Monitor {
   public:
-    // Keys come from `inputFd`; a byte on `wakeFd` (the tick, a signal) ends a wait early.
-    TerminalMonitor(ColourDepth depth, int inputFd, int wakeFd);
+    // Keys come from `inputFd`, the picture goes to `outputFd` (the terminal of
+    // openTerminal); a byte on `wakeFd` (the tick, a signal) ends a wait early.
+    TerminalMonitor(ColourDepth depth, int inputFd, int outputFd, int wakeFd);
 
     void modeSet(uint8_t mode) override;
     void portWritten(uint16_t port, uint8_t value) override;
     void framePresented() override;
-    // Redraws what changed, then waits for a key, the tick or a signal.
+    // Draws what changed, as far as the terminal takes it now, then waits for
+    // a key, the tick, a signal or room to write.
     void idle() override;
 
-    // Bytes written to draw the picture so far.
-    uint64_t bytesDrawn() const { return bytesDrawn_; }
+    // Whether some of the picture still waits for the terminal to take it.
+    bool outputPending() const { return !output_.empty(); }
+    uint64_t bytesWritten() const { return output_.bytesWritten(); }
 
   private:
     void handleSignals();
+    void suspend();
     void relayout();
     void draw();
     void waitForEvents();
@@ -39,6 +44,7 @@ class TerminalMonitor : public pc::Monitor {
     ColourDepth depth_;
     int inputFd_;
     int wakeFd_;
+    PictureOutput output_;
     bool graphics_ = false;
     bool changed_ = false;  // a present or a colour change since the last draw
     bool fits_ = false;
@@ -47,10 +53,9 @@ class TerminalMonitor : public pc::Monitor {
     ScreenState screen_;
     frontend::Picture picture_{};
     CellGrid cells_;
-    std::string output_;
+    std::string bytes_;
     KeyDecoder decoder_;
     std::vector<Key> keys_;
-    uint64_t bytesDrawn_ = 0;
 };
 
 }  // namespace terminal
