@@ -59,18 +59,15 @@ std::string banner(const std::string& output) {
 TEST(FrameLoop, EscInTheFirstFrameGivesFifteenDimmedFrames) {
     const ShowRun run = render({"0:27"});
     EXPECT_EQ(run.result.exitStatus, 0);
-    // Mode 13h and the scenery palette; frame 0 blacks out, reads ESC, then is
+    // Mode 13h and the scenery palette; frame 0 reads ESC, blacks out, then is
     // presented and dimmed, and so are the 14 frames after it; then text mode.
-    ASSERT_EQ(eventKinds(run.events),
-              "ML"
-              "LK" +
-                  repeat("PL", 15) + "M");
+    ASSERT_EQ(eventKinds(run.events), "MLKL" + repeat("PL", 15) + "M");
     EXPECT_EQ(run.events.front().value, 0x13);
     EXPECT_EQ(run.events.back().value, 3);
-    EXPECT_EQ(run.events[3].value, 27);
+    EXPECT_EQ(run.events[2].value, 27);
 
     // Each dimming load is one step below the one before it.
-    const TraceEvent* previous = &run.events[2];
+    const TraceEvent* previous = &run.events[3];
     for (size_t i = 5; i < run.events.size(); i += 2) {
         for (int b = 0; b < 768; ++b) {
             const int c = previous->palette[b];

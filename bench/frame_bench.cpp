@@ -1,0 +1,131 @@
+// The cost of one frame of the show at representative clock values, beside
+// the floor every frame pays: two plain copies of 64,000 bytes.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "driver/show.h"
+#include "graphics/display.h"
+#include "graphics/pcx_loader.h"
+#include "platform/frontend.h"
+#include "platform/pc.h"
+#include "script/opening_scene.h"
+#include "script/show_clock.h"
+#include "walkers/random.h"
+#include "walkers/walkers.h"
+
+namespace {
+
+using namespace kelvinos;
+
+std::vector<uint8_t> scene(FRAME_BYTES), back(FRAME_BYTES), video(FRAME_BYTES);
+std::vector<uint8_t> walkerBytes(WALKER_SHEET_BYTES), bottleBytes(BOTTLE_SHEET_BYTES);
+std::vector<Walker> walkerRecords(WALKER_CAPACITY);
+
+std::string picture(const char* name) {
+    return std::string(KELVINOS_DATA_DIR) + "/" + name;
+}
+
+void loadShow() {
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
+    sceneImage = scene.data();
+    backBuffer = back.data();
+    walkerSheet = walkerBytes.data();
+    bottleSheet = bottleBytes.data();
+    walkers = walkerRecords.data();
+    loadPcx(picture("KELV2.PCX").c_str(), walkerSheet, WALKER_SHEET_BYTES);
+    loadPcx(picture("GARRA.PCX").c_str(), bottleSheet, BOTTLE_SHEET_BYTES);
+    loadPcx(picture("SCEN2.PCX").c_str(), sceneImage, FRAME_BYTES);
+    std::memcpy(savedPalette, currentPalette, sizeof(Palette));
+    randomSeed = 1;
+    placeWalkers();
+}
+
+void BM_FloorTwoFrameCopies(benchmark::State& state) {
+    loadShow();
+    for (auto _ : state) {
+        std::memcpy(back.data(), scene.data(), FRAME_BYTES);
+        benchmark::ClobberMemory();
+        std::memcpy(video.data(), back.data(), FRAME_BYTES);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FloorTwoFrameCopies);
+
+// One frame as the loop composes it: scenery, 30 walkers, the script, the present.
+void BM_ComposeFrame(benchmark::State& state) {
+    loadShow();
+    const auto clock = static_cast<int16_t>(state.range(0));
+    for (auto _ : state) {
+        std::memcpy(backBuffer, sceneImage, FRAME_BYTES);
+        for (int16_t i = 0; i < ACTIVE_WALKERS; ++i)
+            updateWalker(i);
+        showClock = clock;
+        advanceShow();
+        presentFrame();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ComposeFrame)
+    ->ArgName("clock")
+    ->Arg(300)    // a caption on the dark picture
+    ->Arg(960)    // the slider, the bottle and a ramp step
+    ->Arg(1500)   // two captions and the bottle
+    ->Arg(2130)   // a grey blend step and the credits
+    ->Arg(2400);  // a frame of the end: scenery and walkers
+
+void BM_DimmingStep(benchmark::State& state) {
+    loadShow();
+    for (auto _ : state) {
+        for (uint8_t& c : currentPalette)
+            c = dimComponent(c);
+        applyPalette(currentPalette);
+        std::memcpy(currentPalette, savedPalette, sizeof(Palette));
+    }
+}
+BENCHMARK(BM_DimmingStep);
+
+void BM_LoadPicture(benchmark::State& state) {
+    const char* names[] = {"KELV2.PCX", "GARRA.PCX", "SCEN2.PCX"};
+    const uint16_t lengths[] = {WALKER_SHEET_BYTES, BOTTLE_SHEET_BYTES, FRAME_BYTES};
+    const auto which = static_cast<size_t>(state.range(0));
+    const std::string path = picture(names[which]);
+    std::vector<uint8_t> destination(lengths[which]);
+    for (auto _ : state) {
+        loadPcx(path.c_str(), destination.data(), lengths[which]);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(names[which]);
+}
+BENCHMARK(BM_LoadPicture)->DenseRange(0, 2);
+
+// The whole show on virtual time with no monitor: 2,415 frames.
+void BM_WholeShowHeadless(benchmark::State& state) {
+    if (std::FILE* quiet = std::freopen("/dev/null", "w", stdout); !quiet)
+        std::abort();
+    const std::string dataDir = KELVINOS_DATA_DIR;
+    for (auto _ : state) {
+        pc::resetMachine();
+        pc::startTicks(pc::TickMode::Virtual);
+        showClock = 0;
+        randomSeed = 1;
+        std::string previous = std::getenv("PWD") ? std::getenv("PWD") : ".";
+        if (chdir(dataDir.c_str()) != 0)
+            std::abort();
+        kelvinos::main();
+        if (chdir(previous.c_str()) != 0)
+            std::abort();
+    }
+    loadShow();  // main freed its blocks; the other benchmarks use their own
+}
+BENCHMARK(BM_WholeShowHeadless)->Unit(benchmark::kMillisecond);
+
+}  // namespace
