@@ -46,11 +46,19 @@ ShowWindow::~ShowWindow() {
 void ShowWindow::show() {
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
+    showCursorUnlessFullscreen();
 }
 
 void ShowWindow::toggleFullscreen() {
     const bool isFullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window_, isFullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    showCursorUnlessFullscreen();
+}
+
+void ShowWindow::showCursorUnlessFullscreen() {
+    // Nothing to point at; in a window the pointer stays for the window's own controls.
+    const bool isFullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_ShowCursor(isFullscreen ? SDL_DISABLE : SDL_ENABLE);
 }
 
 uint32_t* ShowWindow::pixelsFor(SDL_Surface* surface, int& pitch) {

@@ -43,6 +43,7 @@ class ShowWindow {
 
   private:
     ShowWindow() = default;
+    void showCursorUnlessFullscreen();
     uint32_t* pixelsFor(SDL_Surface* surface, int& pitch);
 
     SDL_Window* window_ = nullptr;

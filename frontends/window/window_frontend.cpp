@@ -18,13 +18,22 @@
 namespace window {
 
 std::unique_ptr<WindowFrontend> WindowFrontend::open(const Options& options, std::string& why) {
-    why = missingDisplayReason(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+    const char* display = std::getenv("DISPLAY");
+    const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+    why = missingDisplayReason(display, waylandDisplay);
     if (!why.empty())
         return nullptr;
+    // Only the display server that is named (SDL_VIDEODRIVER still overrides).
+    const std::string driver = videoDriverFor(display, waylandDisplay);
+    if (!driver.empty())
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
     // Ctrl-C and SIGTERM are ours: they stop the show, which then closes the window.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        why = std::string("cannot start SDL's video: ") + SDL_GetError();
+        why = std::string("cannot reach the display ") +
+              (driver == "wayland" ? std::string(waylandDisplay)
+                                   : std::string(display ? display : "")) +
+              " (" + SDL_GetError() + ")";
         return nullptr;
     }
     std::unique_ptr<WindowFrontend> frontend(new WindowFrontend(options));

@@ -74,6 +74,13 @@ TEST(DisplayCheck, ADisplayServerMustBeNamed) {
     EXPECT_TRUE(missingDisplayReason(nullptr, "wayland-0").empty());
 }
 
+TEST(DisplayCheck, OnlyTheNamedDisplayServersDriverIsTried) {
+    EXPECT_EQ(videoDriverFor(":0", nullptr), "x11");
+    EXPECT_EQ(videoDriverFor(":0", ""), "x11");
+    EXPECT_EQ(videoDriverFor(nullptr, "wayland-0"), "wayland");
+    EXPECT_EQ(videoDriverFor(":0", "wayland-0"), "");
+}
+
 TEST(DisplayCheck, SdlsHeadlessDriversAreNoDisplay) {
     for (const char* driver : {"offscreen", "dummy", "evdev"}) {
         const std::string reason = headlessDriverReason(driver);

@@ -46,7 +46,8 @@ class WindowMonitorTest : public testing::Test {
         char pattern[] = "/tmp/kelvinos2-monitor-XXXXXX";
         screenshotDir_ = mkdtemp(pattern);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        // As on X11: the window surface in memory, not through OpenGL.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         pc::resetMachine();
         std::string error;
@@ -131,13 +132,13 @@ TEST_F(WindowMonitorTest, ModeThirteenOpensTheWindowAndModeThreeClosesIt) {
 
 TEST_F(WindowMonitorTest, ShowsEveryPixelSharpWithColoursWidenedToTheNearest) {
     pc::setVideoMode(pc::MODE_GRAPHICS);
-    setColour(1, 63, 32, 1);  // 255, 130, 4
-    setColour(2, 0, 31, 62);  // 0, 125, 251
+    setColour(1, 63, 32, 1);   // 255, 130, 4
+    setColour(2, 13, 31, 62);  // 53, 125, 251
     const std::vector<uint8_t> frame = chessboard();
     pc::copyToFrameMemory(frame.data(), pc::FRAME_MEMORY_BYTES);
     waitForTick();
     const Rgb one = {255, 130, 4};
-    const Rgb two = {0, 125, 251};
+    const Rgb two = {53, 125, 251};
     shown(0, 0);
     ASSERT_EQ(width_, 960);
     ASSERT_EQ(height_, 720);

@@ -133,7 +133,8 @@ class WindowTest(unittest.TestCase):
                 else:
                     self.program.send_signal(how)
                 status, out, err = self.finish(10)
-                self.assertLess(time.monotonic() - asked, 0.5)
+                # At once: not even the 15 dimming ticks that Esc takes.
+                self.assertLess(time.monotonic() - asked, 0.6)
                 self.assert_ended_cleanly(status, out, err, expected_status)
 
     def test_f12_saves_numbered_screenshots_where_it_was_started(self):

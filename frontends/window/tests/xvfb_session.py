@@ -10,9 +10,10 @@ import tempfile
 import time
 
 # The colours the tests look for: the title's outline (252) and fill (255) as
-# 6-bit components, chosen so that widening by rounding and by shifting differ.
-TITLE_OUTLINE = (32, 63, 5)
-TITLE_FILL = (63, 31, 1)
+# 6-bit components. Rounding widens 11 to 15 one higher than multiplying by 4,
+# repeating the top bits or truncating do, and 63 to 255, not 252.
+TITLE_OUTLINE = (63, 11, 13)
+TITLE_FILL = (15, 63, 12)
 
 
 def widen(component):
