@@ -278,6 +278,19 @@ void drawRoots(Canvas& canvas) {
     }
 }
 
+// Toadstools along the foot of the caves, where the path is dark.
+void drawToadstools(Canvas& canvas) {
+    constexpr int SPOTS[] = {22, 27, 71, 84, 241, 252, 290, 296};
+    for (int x : SPOTS) {
+        const int y = PATH_TOP - 1;
+        decorate(canvas, x, y, FLOWERS[3]);  // the stem
+        decorate(canvas, x - 1, y - 1, FLOWERS[0]);
+        decorate(canvas, x, y - 1, (x & 1) ? FLOWERS[3] : FLOWERS[0]);
+        decorate(canvas, x + 1, y - 1, FLOWERS[0]);
+        decorate(canvas, x, y - 2, FLOWERS[0]);
+    }
+}
+
 // Rope rails along the bridge: posts, and a rope that sags between them.
 void drawRails(Canvas& canvas) {
     for (int post = DECK_LEFT + 1; post <= DECK_RIGHT; post += POST_SPACING) {
@@ -337,6 +350,7 @@ void drawForeground(Canvas& canvas) {
     drawRails(canvas);
     drawCrate(canvas);
     drawTufts(canvas);
+    drawToadstools(canvas);
     drawCliffPine(canvas, 6, cliffTop(6), 34, 82);
     drawCliffPine(canvas, 311, cliffTop(311), 46, 83);
 }

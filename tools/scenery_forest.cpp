@@ -58,7 +58,10 @@ void drawForest(Canvas& canvas) {
     // The shaded ground under the trees.
     for (int x = 0; x < canvas.width; ++x) {
         for (int y = forestRidge(x) + 4; y < canvas.height; ++y)
-            canvas.set(x, y, y - forestRidge(x) > 30 || ((x + y) & 1) ? FOREST[0] : FOREST[1]);
+            canvas.set(x, y,
+                       y - forestRidge(x) > 30   ? FOREST[0]
+                       : y - forestRidge(x) > 12 ? FOREST[1]
+                                                 : FOREST[3]);
     }
     int t = 0;
     for (const Tier& tier : TIERS) {

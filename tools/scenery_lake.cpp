@@ -7,12 +7,37 @@ namespace art {
 
 namespace {
 
-constexpr int LAKE_ROWS = 30;  // the forest covers what lies below
+constexpr int LAKE_ROWS = 42;  // the forest covers what lies below
 
 // How bright an entry of the show's palette is, 0..63.
 int brightness(uint8_t index) {
     const Palette6& p = showPalette();
     return (p[3 * index] * 3 + p[3 * index + 1] * 6 + p[3 * index + 2]) / 10;
+}
+
+// A small sailing boat on the water, and its wavering reflection.
+void drawBoat(Canvas& canvas) {
+    constexpr int X = 66;  // the mast
+    constexpr int WATER_LINE = LAKE_TOP + 9;
+    for (int row = 0; row < 7; ++row) {  // the sail, lit from the right
+        for (int dx = 0; dx <= row; ++dx)
+            canvas.set(X + 1 + dx, WATER_LINE - 8 + row, dx == row ? CLOUD[5] : CLOUD[7]);
+        if (row > 2)
+            canvas.set(X - 1, WATER_LINE - 8 + row, CLOUD[3]);  // the jib
+    }
+    for (int y = WATER_LINE - 9; y < WATER_LINE; ++y)
+        canvas.set(X, y, STONE[2]);
+    for (int dx = -3; dx <= 5; ++dx) {
+        canvas.set(X + dx, WATER_LINE, STONE[3]);
+        if (dx > -3 && dx < 5)
+            canvas.set(X + dx, WATER_LINE + 1, STONE[1]);
+    }
+    for (int row = 0; row < 5; ++row) {  // the sail mirrored, broken by ripples
+        for (int dx = 0; dx <= 4 - row; ++dx) {
+            if ((row + dx) % 2 == 0)
+                canvas.set(X + 1 + dx + (row & 1), WATER_LINE + 2 + row, WATER[12]);
+        }
+    }
 }
 
 }  // namespace
@@ -40,13 +65,13 @@ void drawLake(Canvas& canvas) {
             canvas.set(x, y, ditheredRamp(WATER.first, WATER.count, level, x, y));
         }
         // The sun's glitter: short dashes in a column that widens towards us.
-        const int spread = 4 + distance * 2 / 3;
-        for (int k = 0; k < 3; ++k) {
+        const int spread = 2 + distance / 2;
+        for (int k = 0; k < 2; ++k) {
             const uint32_t h = hash3(k, y, 54);
-            if ((h & 3) == 0)
+            if ((h & 3) == 0 || distance > 22)
                 continue;
             const int centre = SUN_X + static_cast<int>(h % (2 * spread + 1)) - spread;
-            const int length = 2 + static_cast<int>((h >> 6) % 4) + distance / 6;
+            const int length = 1 + static_cast<int>((h >> 6) % 3) + distance / 8;
             const int offCentre = centre > SUN_X ? centre - SUN_X : SUN_X - centre;
             const uint8_t colour = offCentre * 3 < spread ? SUN[5]
                                    : offCentre < spread   ? SUN[2]
@@ -55,6 +80,7 @@ void drawLake(Canvas& canvas) {
                 canvas.set(x, y, colour);
         }
     }
+    drawBoat(canvas);
 }
 
 }  // namespace art

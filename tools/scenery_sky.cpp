@@ -36,19 +36,23 @@ void drawGradient(Canvas& canvas) {
     }
 }
 
+// The sun: a white core, golden rings towards the rim, and a dithered halo.
 void drawSun(Canvas& canvas) {
-    for (int y = SUN_Y - SUN_RADIUS - 3; y <= SUN_Y + SUN_RADIUS + 3; ++y) {
-        for (int x = SUN_X - SUN_RADIUS - 3; x <= SUN_X + SUN_RADIUS + 3; ++x) {
+    constexpr int R16 = SUN_RADIUS * 16;
+    for (int y = SUN_Y - SUN_RADIUS - 4; y <= SUN_Y + SUN_RADIUS + 4; ++y) {
+        for (int x = SUN_X - SUN_RADIUS - 4; x <= SUN_X + SUN_RADIUS + 4; ++x) {
             const int dx = x - SUN_X;
             const int dy = y - SUN_Y;
-            const int d2 = dx * dx + dy * dy;
-            const int r = SUN_RADIUS;
-            if (d2 <= r * r) {
-                // Core white, rim gold: ramp from the edge inwards.
-                const int d = isqrt(d2 * 256);  // sixteenths of a pixel
-                const int level = (SUN.count - 1) * 16 - (d * (SUN.count - 2) * 16) / (r * 16);
-                canvas.set(x, y, ditheredRamp(SUN.first, SUN.count, level + 8, x, y));
-            } else if (d2 <= (r + 2) * (r + 2) && bayer4(x, y) < 6) {
+            const int d16 = isqrt((static_cast<int64_t>(dx) * dx + dy * dy) * 256);  // 1/16 px
+            if (d16 <= R16 / 2) {
+                canvas.set(x, y, SUN[7]);
+            } else if (d16 <= R16) {
+                // From the core's edge to the rim, down three entries, dithered between them.
+                const int level = 7 * 16 - (d16 - R16 / 2) * 3 * 16 / (R16 / 2);
+                canvas.set(x, y, ditheredRamp(SUN.first, SUN.count, level, x, y));
+            } else if (d16 <= R16 + 24 && bayer4(x, y) < 8) {
+                canvas.set(x, y, SUN[2]);
+            } else if (d16 <= R16 + 56 && bayer4(x, y) < 4) {
                 canvas.set(x, y, SUN[0]);
             }
         }
@@ -59,37 +63,77 @@ struct CloudBank {
     int x;          // centre
     int y;          // the lit lower edge
     int halfWidth;  // pixels either side of the centre
-    int height;     // rows above the lower edge at the middle
+    int height;     // rows of its highest puff above the lower edge
     uint32_t seed;
 };
 
-// Long, low clouds: thin streaks that thicken towards the middle.
+// Long, low clouds, flat underneath and heaped in puffs above.
 constexpr CloudBank CLOUDS[] = {
-    {70, 30, 62, 5, 11},  {196, 22, 46, 4, 12}, {292, 38, 40, 3, 13},
-    {130, 48, 54, 4, 14}, {36, 62, 34, 3, 15},  {226, 80, 30, 2, 16},
+    {70, 31, 64, 9, 11},  {196, 22, 48, 8, 12}, {294, 39, 40, 5, 13},
+    {128, 49, 56, 6, 14}, {30, 64, 30, 4, 15},  {224, 82, 28, 3, 16},
 };
 
-void drawCloud(Canvas& canvas, const CloudBank& c) {
-    for (int x = c.x - c.halfWidth; x <= c.x + c.halfWidth; ++x) {
-        const int dx = x - c.x;
-        // Thickness: a parabola roughened by noise; the lower edge wavers a little.
-        const int body =
-            c.height * (c.halfWidth * c.halfWidth - dx * dx) * 16 / (c.halfWidth * c.halfWidth);
-        const int rough = smoothNoise1(x, 7, c.seed) * 3 * 16 / 65536 - 16;
-        const int thickness = (body + rough) / 16;
-        if (thickness <= 0)
+// The height of the cloud's top above its lower edge at x: the highest of a
+// row of round puffs, tallest in the middle of the cloud.
+int cloudTop(const CloudBank& c, int x) {
+    int best = 0;
+    const int puffs = c.halfWidth / 4;
+    for (int i = 0; i < puffs; ++i) {
+        const uint32_t h = hash3(i, 0, c.seed);
+        const int px = c.x - c.halfWidth + (2 * c.halfWidth * (2 * i + 1)) / (2 * puffs) +
+                       static_cast<int>(h % 5) - 2;
+        const int spread = 4 + static_cast<int>((h >> 4) % 5);
+        const int fromMiddle = px < c.x ? c.x - px : px - c.x;
+        const int middle = 16 - fromMiddle * 16 / (c.halfWidth + 1);  // 0..16
+        int ph = (spread + 1) * (6 + middle) / 22;
+        if (ph > c.height)
+            ph = c.height;
+        const int dx = x - px;
+        if (dx <= -spread || dx >= spread || ph <= 0)
             continue;
-        const int bottom = c.y + smoothNoise1(x, 11, c.seed + 100) * 2 / 65536;
-        const int top = bottom - thickness;
-        const int sunward = 48 - sunDistance(x, bottom) / 4;  // brighter near the sun
-        for (int y = top; y <= bottom; ++y) {
-            // Lit from below: the lower rows are the brightest.
+        // A half ellipse, ph * sqrt(1 - (dx / spread)^2), rounded to whole rows.
+        const int tall16 = isqrt(static_cast<int64_t>(ph) * ph * 256 * (spread * spread - dx * dx) /
+                                 (spread * spread));
+        const int tall = (tall16 + 8) / 16;
+        if (tall > best)
+            best = tall;
+    }
+    return best;
+}
+
+void drawCloud(Canvas& canvas, const CloudBank& c) {
+    for (int x = c.x - c.halfWidth - 8; x <= c.x + c.halfWidth + 8; ++x) {
+        const int tall = cloudTop(c, x);
+        if (tall <= 0)
+            continue;
+        const int bottom = c.y + (smoothNoise1(x, 13, c.seed + 100) > 50000 ? 1 : 0);
+        const int sunward = 40 - sunDistance(x, bottom) / 4;  // brighter near the sun
+        for (int y = bottom - tall; y <= bottom; ++y) {
+            // Lit from below and from the right: bright underneath, bluer on top.
             const int fromBottom = bottom - y;
-            int level = (CLOUD.count - 1) * 16 - fromBottom * 40 - 24 + (sunward > 0 ? sunward : 0);
-            if (y == top && (hash3(x, y, c.seed) & 3) == 0)
-                continue;  // ragged top
+            int level = (CLOUD.count - 1) * 16 - 8 - fromBottom * 96 / (c.height + 2);
+            if (fromBottom == 0)
+                level = (CLOUD.count - 1) * 16;
+            if (y == bottom - tall)
+                level += 20;  // the sunlit rim of each puff
+            if (sunward > 0)
+                level += sunward;
             canvas.set(x, y, ditheredRamp(CLOUD.first, CLOUD.count, level, x, y));
         }
+    }
+}
+
+// A few birds far off, small dark wings.
+void drawBirds(Canvas& canvas) {
+    constexpr int BIRDS[][2] = {{148, 40}, {157, 35}, {166, 42}, {40, 48}};
+    for (const auto& b : BIRDS) {
+        const int x = b[0];
+        const int y = b[1];
+        canvas.set(x - 2, y - 1, SKY[1]);
+        canvas.set(x - 1, y, SKY[0]);
+        canvas.set(x, y + 1, SKY[0]);
+        canvas.set(x + 1, y, SKY[0]);
+        canvas.set(x + 2, y - 1, SKY[1]);
     }
 }
 
@@ -100,6 +144,7 @@ void drawSky(Canvas& canvas) {
     for (const CloudBank& cloud : CLOUDS)
         drawCloud(canvas, cloud);
     drawSun(canvas);
+    drawBirds(canvas);
 }
 
 }  // namespace art
