@@ -24,7 +24,6 @@ namespace preview {
 namespace {
 
 constexpr int SCALE = 4;
-constexpr int TRANSPARENT = -1;
 
 // An RGB picture being put together, 8-bit components.
 struct Rgb {

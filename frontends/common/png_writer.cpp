@@ -46,7 +46,7 @@ std::vector<uint8_t> encodePng(const uint8_t* rgb, int width, int height) {
         } else {
             raw.push_back(2);
             for (size_t i = 0; i < stride; ++i)
-                raw.push_back(static_cast<uint8_t>(row[i] - row[i - stride]));
+                raw.push_back(static_cast<uint8_t>(row[i] - (row - stride)[i]));
         }
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
