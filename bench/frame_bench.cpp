@@ -1,11 +1,13 @@
 // The cost of one frame of the show at representative clock values, beside
 // the floor every frame pays: two plain copies of 64,000 bytes.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -109,20 +111,26 @@ BENCHMARK(BM_LoadPicture)->DenseRange(0, 2);
 
 // The whole show on virtual time with no monitor: 2,415 frames.
 void BM_WholeShowHeadless(benchmark::State& state) {
-    if (std::FILE* quiet = std::freopen("/dev/null", "w", stdout); !quiet)
-        std::abort();
     const std::string dataDir = KELVINOS_DATA_DIR;
     for (auto _ : state) {
         pc::resetMachine();
         pc::startTicks(pc::TickMode::Virtual);
         showClock = 0;
         randomSeed = 1;
-        std::string previous = std::getenv("PWD") ? std::getenv("PWD") : ".";
+        const std::filesystem::path previous = std::filesystem::current_path();
         if (chdir(dataDir.c_str()) != 0)
             std::abort();
+        // The show prints its banners on standard output, which the results share.
+        std::fflush(stdout);
+        const int results = dup(1);
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 1);
         kelvinos::main();
-        if (chdir(previous.c_str()) != 0)
-            std::abort();
+        std::fflush(stdout);
+        dup2(results, 1);
+        close(quiet);
+        close(results);
+        std::filesystem::current_path(previous);
     }
     loadShow();  // main freed its blocks; the other benchmarks use their own
 }
