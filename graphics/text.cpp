@@ -1,5 +1,6 @@
 #include "graphics/text.h"
 
+#include <bit>
 #include <cstring>
 
 #include "graphics/display.h"
@@ -7,10 +8,43 @@
 
 namespace kelvinos {
 
+namespace {
+
+// Sets the pixels of the set bits of `rows` (bit 15 the leftmost column) in
+// `colour`, the first row's leftmost column at (x, y); clipped to the frame.
+void drawRowMasks(int x, int y, const uint16_t* rows, int count, uint8_t colour) {
+    for (int r = 0; r < count; ++r) {
+        const int py = y + r;
+        if (rows[r] == 0 || py < 0 || py >= SCREEN_HEIGHT)
+            continue;
+        uint8_t* row = backBuffer + py * SCREEN_WIDTH;
+        for (unsigned bits = rows[r]; bits != 0;) {
+            const int c = std::countl_zero(static_cast<uint16_t>(bits));
+            bits &= ~(0x8000u >> c);
+            const int px = x + c;
+            if (px >= 0 && px < SCREEN_WIDTH)
+                row[px] = colour;
+        }
+    }
+}
+
+const uint8_t* glyphBitmap(uint8_t character) {
+    return &pc::romFont[8 * character];
+}
+
+}  // namespace
+
 void drawGlyph(int16_t x, int16_t y, uint8_t character, uint8_t colour, int16_t scale) {
     if (scale <= 0 || character >= pc::ROM_FONT_CHARACTERS)
         return;
-    const uint8_t* bitmap = &pc::romFont[8 * character];
+    const uint8_t* bitmap = glyphBitmap(character);
+    if (scale == 1) {
+        uint16_t rows[8];
+        for (int r = 0; r < 8; ++r)
+            rows[r] = static_cast<uint16_t>(bitmap[r] << 8);
+        drawRowMasks(x, y, rows, 8, colour);
+        return;
+    }
     for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 8; ++c) {
             if (!(bitmap[r] & (0x80 >> c)))
@@ -29,15 +63,28 @@ void drawGlyph(int16_t x, int16_t y, uint8_t character, uint8_t colour, int16_t 
     }
 }
 
+// The four outline copies (one pixel left, right, below and above) share one
+// colour and are all drawn before the fill, so their union drawn once is the
+// same picture: a 10 x 10 mask around the glyph, then the glyph itself.
 void drawOutlinedGlyph(int16_t x, int16_t y, uint8_t character, uint8_t fillColour,
                        uint8_t outlineColour) {
-    drawGlyph(static_cast<int16_t>(x - 1), y, character, outlineColour, 1);
-    drawGlyph(static_cast<int16_t>(x + 1), y, character, outlineColour, 1);
-    drawGlyph(x, static_cast<int16_t>(y + 1), character, outlineColour, 1);
-    drawGlyph(x, static_cast<int16_t>(y - 1), character, outlineColour, 1);
-    drawGlyph(x, y, character, fillColour, 1);
+    if (character >= pc::ROM_FONT_CHARACTERS)
+        return;
+    const uint8_t* bitmap = glyphBitmap(character);
+    uint16_t glyph[10] = {};  // rows y - 1 .. y + 8; bit 15 is column x - 1
+    for (int r = 0; r < 8; ++r)
+        glyph[r + 1] = static_cast<uint16_t>(bitmap[r] << 7);
+    uint16_t outline[10];
+    for (int k = 0; k < 10; ++k) {
+        outline[k] = static_cast<uint16_t>((glyph[k] << 1) | (glyph[k] >> 1));
+        if (k > 0)
+            outline[k] |= glyph[k - 1];
+        if (k < 9)
+            outline[k] |= glyph[k + 1];
+    }
+    drawRowMasks(x - 1, y - 1, outline, 10, outlineColour);
+    drawRowMasks(x - 1, y, glyph + 1, 8, fillColour);
 }
-
 void drawBigText(int16_t x, int16_t y, const char* text, uint8_t colour) {
     for (int i = 0; text[i] != 0; ++i) {
         drawGlyph(static_cast<int16_t>(x + 16 * i), y, static_cast<uint8_t>(text[i]), colour, 2);
