@@ -1,6 +1,8 @@
 // The bottle: green glass lying on its side, neck to the right, with a paper
-// label. Its three frames turn the label and the glint on the glass through
-// a third of a turn each way, so that 0, 1, 0, 2 reads as rolling.
+// label. As it turns, the label shows edge-on (frame 0), faces the viewer
+// (frame 1), shows edge-on again, then shows dimly through the glass from
+// behind (frame 2): shown 0, 1, 0, 2 that is one turn, and it rolls. The glint
+// on the glass stays where the light is.
 #include "tools/picture_art.h"
 #include "tools/show_palette.h"
 
@@ -14,31 +16,31 @@ using Frame = const char* [BOTTLE_HEIGHT];
 // c cork, k cork shade, '.' transparent.
 constexpr Frame FRAMES[BOTTLE_FRAMES] = {
     {
-        "..ddddddddddddddddddddd.........",
-        ".dghhhhhllgpppppppgggggdd.......",
-        "dgglllgggglpiiiiiplgggggdddddkc.",
-        "dggggggggggpippippggggggglllgkcc",
-        "dggggggggggpiiiiipgggggggggggkc.",
-        ".dgggggggggpppppppgggggddddddk..",
-        "..ddddddddddddddddddddd.........",
+        "..dddddddddddddddddddddd........",
+        ".dhhhhhllgpppppppppggggddd......",
+        "dglllggggggggggggggggggggddddkc.",
+        "dgggggggggggggggggggggggggllgkcc",
+        "dggggggggggggggggggggggggddddkc.",
+        ".dggggggggpppppppppggggddd......",
+        "..dddddddddddddddddddddd........",
     },
     {
-        "..dddddddddpppppppdddd..........",
-        ".dggglllhhhpiiiiipgggdd.........",
-        "dggggggglllpippippggggddddddkc..",
-        "dgggggggggggpppppglgggggglllgkcc",
-        "dggggggggggggggggggggggggggggkc.",
-        ".dggggggggggpppppgggggdddddddk..",
-        "..dddddddddpppppppdddd..........",
+        "..dddddddddddddddddddddd........",
+        ".dhhhhhllgpppppppppggggddd......",
+        "dglllgggggpppiiipppggggggddddkc.",
+        "dgggggggggppiiiiippgggggggllgkcc",
+        "dgggggggggpppiiipppggggggddddkc.",
+        ".dggggggggpppppppppggggddd......",
+        "..dddddddddddddddddddddd........",
     },
     {
-        "..ddddddddddddddddddddd.........",
-        ".dgggghhhhllgpppppggggdd........",
-        "dgggggggggggpppppgggggggdddddkc.",
-        "dggggggggggggggggggggggggllllkcc",
-        "dggggggggggpppppppggggggggggkkc.",
-        ".dgllgggggggpiiiiiplggggddddk...",
-        "..dddddddddpppppppdddd..........",
+        "..dddddddddddddddddddddd........",
+        ".dhhhhhllggggggggggggggddd......",
+        "dglllggggglllllllllggggggddddkc.",
+        "dgggggggggllgglggllgggggggllgkcc",
+        "dggggggggglllllllllggggggddddkc.",
+        ".dgggggggggggggggggggggddd......",
+        "..dddddddddddddddddddddd........",
     },
 };
 

@@ -117,15 +117,24 @@ bool writeCaptionColours(const std::string& dir, std::string& error) {
     for (int i = 0; i < 6; ++i)
         kelvinos::fillRect(static_cast<int16_t>(4 + 14 * i), 4, static_cast<int16_t>(15 + 14 * i),
                            15, static_cast<uint8_t>(250 + i));
-    kelvinos::drawCaption(100, 6, "251/252 252/253", 251, 252);
-    kelvinos::drawCaption(10, 24, "Na~o consigo ver quase nada! (251/253)", 251, 253);
-    kelvinos::drawCaption(10, 40, "Fa'cil, na~o? Olha so'... (252/253)", 252, 253);
-    kelvinos::drawCenteredCaption(88, "Kelvinos2 v0.15a", 252, 255);
+    kelvinos::drawCaption(100, 6, "251/252", 251, 252);
+    kelvinos::drawCaption(164, 6, "252/253", 252, 253);
+    kelvinos::drawCaption(228, 6, "252/255", 252, 255);
+    kelvinos::drawCaption(10, 26, "Na~o consigo ver quase nada! (251/253)", 251, 253);
+    kelvinos::drawCenteredCaption(87, "- Kelvinos 2 -", 252, 255);
     kelvinos::drawCenteredCaption(102, "Zvk - Set/98", 252, 255);
     kelvinos::drawCenteredCaption(130, "Fa'cil, na~o?", 252, 255);
     kelvinos::drawCenteredCaption(140, "... e aquela garrafa?", 252, 255);
-    kelvinos::drawCenteredCaption(150, "Ficamos configurando o monitor!", 252, 255);
     kelvinos::drawBigText(5, 150, "BRIGHTNESS", 254);
+    for (int16_t i = 0; i < 20; ++i) {
+        const int16_t x = static_cast<int16_t>(9 * i + 5);
+        if (i == 7) {
+            kelvinos::fillRect(static_cast<int16_t>(x - 1), 175, static_cast<int16_t>(x + 6), 183,
+                               254);
+        } else {
+            kelvinos::fillRect(x, 170, static_cast<int16_t>(x + 5), 188, 254);
+        }
+    }
     const Colours lit = coloursOf(art::showPalette().data());
     if (!save(dir, "scenery-caption-colours.png", show.frame(lit), error))
         return false;
