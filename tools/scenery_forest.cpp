@@ -71,7 +71,20 @@ void drawForest(Canvas& canvas) {
             const int base = forestRidge(x) + tier.below + static_cast<int>((h >> 4) % 4);
             const int tall =
                 tier.height + static_cast<int>((h >> 8) % (tier.height / 3 + 1)) - tier.height / 6;
-            drawPine(canvas, x, base - tall, tall, tier, 65 + t);
+            // Trees differ a little in shade, some darker, some catching more light.
+            Tier own = tier;
+            const int shift = static_cast<int>((h >> 16) % 4) == 0 ? -1
+                              : (h >> 18) % 5 == 0                 ? 1
+                                                                   : 0;
+            auto shifted = [&](uint8_t c) {
+                const int i = c + shift;
+                return static_cast<uint8_t>(i < FOREST.first    ? FOREST.first
+                                            : i > FOREST.last() ? FOREST.last()
+                                                                : i);
+            };
+            own.shadow = shifted(tier.shadow);
+            own.lit = shifted(tier.lit);
+            drawPine(canvas, x, base - tall, tall, own, 65 + t);
         }
         ++t;
     }
