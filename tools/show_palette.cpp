@@ -83,9 +83,9 @@ Palette6 buildPalette() {
     put(p, WALKER_FEET, {62, 50, 12});
     put(p, WALKER_FAR_FOOT, {42, 26, 6});
 
-    put(p, GLASS[0], {2, 14, 8});
-    put(p, GLASS[1], {6, 28, 14});
-    put(p, GLASS[2], {18, 44, 24});
+    put(p, GLASS[0], {4, 18, 10});
+    put(p, GLASS[1], {12, 38, 18});
+    put(p, GLASS[2], {26, 52, 30});
     put(p, GLASS[3], {52, 63, 54});
     put(p, LABEL_PAPER, {62, 58, 46});
     put(p, LABEL_INK, {50, 10, 12});
