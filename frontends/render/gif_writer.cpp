@@ -1,11 +1,10 @@
 #include "frontends/render/gif_writer.h"
 
-#include <gif_lib.h>
-
 #include <algorithm>
-#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 namespace render {
 
@@ -16,19 +15,72 @@ constexpr int HEIGHT = frontend::SCREEN_HEIGHT;
 constexpr uint32_t NOTHING_SHOWN = 0xFF000000;  // no 24-bit colour: differs from every pixel
 constexpr long PIT_DIVISOR = 65536;
 constexpr long PIT_CLOCK_HZ = 1193182;
-constexpr size_t OWN_TABLE_BYTES = 768;
+constexpr int DISPOSE_DO_NOT = 1;  // leave the image in place for the next to draw over
+// Lengths below which a stretch of kept pixels may be written in its colours
+// rather than as transparent ones: each is tried on the best coding.
+constexpr int SHORT_KEPT_RUNS[] = {2, 3, 5};
+constexpr unsigned MAX_THREADS = 8;
 
 uint32_t packColour(const uint8_t* rgb) {
     return static_cast<uint32_t>(rgb[0]) << 16 | static_cast<uint32_t>(rgb[1]) << 8 | rgb[2];
 }
 
-ColorMapObject* makeColourMap(const uint8_t* rgb, size_t bytes) {
-    const int count = static_cast<int>(bytes / 3);
-    std::vector<GifColorType> colours(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        colours[static_cast<size_t>(i)] = {rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]};
-    return GifMakeMapObject(count, colours.data());
+// Bits a code needs to count up to `largest`; GIF codes have at least 2.
+int bitsFor(int largest) {
+    int bits = 2;
+    while ((1 << bits) <= largest)
+        ++bits;
+    return bits;
 }
+
+// `colours` as a table of red, green and blue, padded to a power of two entries.
+std::vector<uint8_t> tableOf(const uint32_t* colours, size_t count) {
+    size_t entries = 2;
+    while (entries < count)
+        entries *= 2;
+    std::vector<uint8_t> table(entries * 3, 0);
+    for (size_t i = 0; i < count; ++i) {
+        table[i * 3] = static_cast<uint8_t>(colours[i] >> 16);
+        table[i * 3 + 1] = static_cast<uint8_t>(colours[i] >> 8);
+        table[i * 3 + 2] = static_cast<uint8_t>(colours[i]);
+    }
+    return table;
+}
+
+// The size field of a table's packed byte: 2^(field + 1) entries.
+uint8_t tableSizeField(const std::vector<uint8_t>& table) {
+    uint8_t field = 0;
+    while ((static_cast<size_t>(2) << field) < table.size() / 3)
+        ++field;
+    return field;
+}
+
+std::vector<uint32_t> distinct(const std::array<bool, 256>& indices,
+                               const std::array<uint32_t, 256>& palette) {
+    std::vector<uint32_t> colours;
+    for (size_t i = 0; i < 256; ++i) {
+        if (indices[i])
+            colours.push_back(palette[i]);
+    }
+    std::sort(colours.begin(), colours.end());
+    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+    return colours;
+}
+
+// Bytes to the file, remembering the first error.
+struct Output {
+    FILE* file;
+    int error = 0;
+    void bytes(const void* data, size_t count) {
+        if (error == 0 && std::fwrite(data, 1, count, file) != count)
+            error = errno != 0 ? errno : EIO;
+    }
+    void byte(uint8_t value) { bytes(&value, 1); }
+    void word(int value) {
+        byte(static_cast<uint8_t>(value & 0xFF));
+        byte(static_cast<uint8_t>(value >> 8));
+    }
+};
 
 }  // namespace
 
@@ -38,95 +90,37 @@ long gifCentiseconds(long tick) {
     return static_cast<long>((2 * numerator + PIT_CLOCK_HZ) / (2 * PIT_CLOCK_HZ));
 }
 
-// giflib twice: a scratch stream in memory that compresses each image as it
-// comes, and the file, written at the end from the compressed images.
-struct GifWriter::Encoder {
-    GifFileType* scratch = nullptr;
-    std::vector<uint8_t> memory;
-    GifFileType* file = nullptr;
-    FILE* out = nullptr;
-    int writeErrno = 0;
-
-    static int toMemory(GifFileType* gif, const GifByteType* bytes, int length) {
-        auto& memory = static_cast<Encoder*>(gif->UserData)->memory;
-        memory.insert(memory.end(), bytes, bytes + length);
-        return length;
-    }
-    static int toFile(GifFileType* gif, const GifByteType* bytes, int length) {
-        auto* self = static_cast<Encoder*>(gif->UserData);
-        const size_t written = std::fwrite(bytes, 1, static_cast<size_t>(length), self->out);
-        if (written != static_cast<size_t>(length) && self->writeErrno == 0)
-            self->writeErrno = errno;
-        return static_cast<int>(written);
-    }
-
-    Encoder(int width, int height) {
-        int status = 0;
-        scratch = EGifOpen(this, &toMemory, &status);
-        // A global table of 256 entries, so that images without one of their own get 8-bit codes.
-        const std::vector<uint8_t> black(OWN_TABLE_BYTES, 0);
-        ColorMapObject* global = makeColourMap(black.data(), black.size());
-        if (scratch)
-            EGifPutScreenDesc(scratch, width, height, 8, 0, global);
-        GifFreeMapObject(global);
-    }
-    ~Encoder() {
-        if (scratch)
-            EGifCloseFile(scratch, nullptr);
-        if (file)
-            EGifCloseFile(file, nullptr);
-    }
-
-    // The LZW data of a width x height image of `codes`, coded for `colours`
-    // (none: 256 colours).
-    void compress(const std::vector<uint8_t>& colours, int width, int height,
-                  std::vector<uint8_t>& codes, std::vector<uint8_t>& blocks) {
-        ColorMapObject* local =
-            colours.empty() ? nullptr : makeColourMap(colours.data(), colours.size());
-        EGifPutImageDesc(scratch, 0, 0, width, height, false, local);
-        if (local)
-            GifFreeMapObject(local);
-        memory.clear();  // the descriptor, its table and the code size: the file gets its own
-        for (int y = 0; y < height; ++y) {
-            EGifPutLine(scratch, codes.data() + static_cast<size_t>(y) * static_cast<size_t>(width),
-                        width);
-        }
-        blocks.swap(memory);
-        memory.clear();
-    }
+// One way of giving codes to an image's pixels: the code that shows each frame
+// index (-1: none), the colour each code shows, the transparent code (-1:
+// none) and the code size.
+struct GifWriter::CodePlan {
+    std::array<int, 256> codeOfIndex{};
+    std::array<uint32_t, 256> colourOfCode{};
+    int transparent = -1;
+    int codeSize = 8;
 };
 
 GifWriter::GifWriter(FILE* file, OutputSize size, bool wholeFrames)
-    : file_(file),
-      scaler_(size),
-      wholeFrames_(wholeFrames),
-      encoder_(std::make_unique<Encoder>(scaler_.width(), scaler_.height())) {
+    : file_(file), scaler_(size), wholeFrames_(wholeFrames) {
     canvas_.assign(static_cast<size_t>(WIDTH * HEIGHT), NOTHING_SHOWN);
-    encoder_->out = file;
 }
 
-GifWriter::~GifWriter() = default;
-
-int GifWriter::paletteIndex(const frontend::Colours& colours) {
-    const auto [found, added] =
-        paletteIds_.try_emplace(colours, static_cast<int>(palettes_.size()));
-    if (added)
-        palettes_.push_back(&found->first);
-    return found->second;
+const GifWriter::Palette* GifWriter::palette(const frontend::Colours& colours) {
+    Palette packed{};
+    for (size_t i = 0; i < 256; ++i)
+        packed[i] = packColour(&colours[i * 3]);
+    return &palettes_.try_emplace(packed, static_cast<int>(palettes_.size())).first->first;
 }
 
 void GifWriter::add(const Frame& frame) {
-    if (finished_)
-        return;
+    const Palette* colours = palette(frame.colours);
+    const Palette& colourOf = *colours;
     if (wholeFrames_)
         std::fill(canvas_.begin(), canvas_.end(), NOTHING_SHOWN);
 
     // The rectangle of pixels whose colour differs from what the decoder shows,
     // which is the frame before. Under the same colours only rows whose
     // indices changed can differ.
-    std::array<uint32_t, 256>& colourOf = colourOf_;
-    for (size_t i = 0; i < 256; ++i)
-        colourOf[i] = packColour(&frame.colours[i * 3]);
     const bool sameColours =
         !wholeFrames_ && stats_.frames > 0 && frame.colours == previous_.colours;
     int x0 = WIDTH, x1 = -1, y0 = HEIGHT, y1 = -1;
@@ -151,85 +145,82 @@ void GifWriter::add(const Frame& frame) {
     previous_.pixels = frame.pixels;
     previous_.colours = frame.colours;
     const long tick = stats_.frames++;
-    if (y1 >= 0)
-        addImage(frame, tick, {x0, y0, x1, y1});
-}
+    if (y1 < 0)
+        return;  // the image before stays up a tick longer
 
-// One way of giving codes to the pixels of a rectangle: the code that shows
-// each frame index (-1: none), the colour each code shows, and the
-// transparent code, which keeps what the decoder shows (-1: none).
-struct GifWriter::CodePlan {
-    std::array<int, 256> codeOfIndex{};
-    std::array<uint32_t, 256> colourOfCode{};
-    int transparent = -1;
-};
-
-namespace {
-
-using CodePlan = GifWriter::CodePlan;
-
-// The table of a plan that codes `colours` (sorted, distinct) as 0, 1, ...,
-// with the transparent code after them when `transparent`; padded to a power of two.
-std::vector<uint8_t> compactTable(const std::vector<uint32_t>& colours, bool transparent,
-                                  CodePlan& plan, const std::array<uint32_t, 256>& colourOf) {
-    size_t entries = 2;
-    while (entries < colours.size() + (transparent ? 1 : 0))
-        entries *= 2;
-    std::vector<uint8_t> table(entries * 3, 0);
-    for (size_t slot = 0; slot < colours.size(); ++slot) {
-        table[slot * 3] = static_cast<uint8_t>(colours[slot] >> 16);
-        table[slot * 3 + 1] = static_cast<uint8_t>(colours[slot] >> 8);
-        table[slot * 3 + 2] = static_cast<uint8_t>(colours[slot]);
-        plan.colourOfCode[slot] = colours[slot];
-    }
-    for (size_t i = 0; i < 256; ++i) {
-        const auto found = std::lower_bound(colours.begin(), colours.end(), colourOf[i]);
-        plan.codeOfIndex[i] = found != colours.end() && *found == colourOf[i]
-                                  ? static_cast<int>(found - colours.begin())
-                                  : -1;
-    }
-    plan.transparent = transparent ? static_cast<int>(colours.size()) : -1;
-    return table;
-}
-
-std::vector<uint32_t> distinctColours(const std::array<bool, 256>& indices,
-                                      const std::array<uint32_t, 256>& colourOf) {
-    std::vector<uint32_t> colours;
-    for (size_t i = 0; i < 256; ++i) {
-        if (indices[i])
-            colours.push_back(colourOf[i]);
-    }
-    std::sort(colours.begin(), colours.end());
-    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
-    return colours;
-}
-
-// A compact table is worth a try unless it would be the same 8-bit codes for as many colours.
-bool worthCompacting(size_t entries, size_t distinct, size_t indices) {
-    return entries <= 256 && (entries <= 128 || distinct < indices);
-}
-
-}  // namespace
-
-void GifWriter::codeRectangle(const Frame& frame, const Rectangle& r, const CodePlan& plan,
-                              std::vector<uint8_t>& codes) const {
-    // A pixel may be written as any code that shows its colour, or, if it keeps
-    // its colour, as the transparent one: continuing the code before it where it
-    // can makes the runs that LZW packs best. Rows that show the same source row
-    // are copies.
-    const int scale = scaler_.scale();
-    const auto stride = static_cast<size_t>((r.x1 - r.x0 + 1) * scale);
-    const int top = scaler_.firstOutputRow(r.y0);
-    codes.resize(stride * static_cast<size_t>(scaler_.firstOutputRow(r.y1 + 1) - top));
-    int previous = -1;
-    for (int y = r.y0; y <= r.y1; ++y) {
-        const size_t firstRow = static_cast<size_t>(scaler_.firstOutputRow(y) - top);
-        uint8_t* out = codes.data() + stride * firstRow;
-        for (int x = r.x0; x <= r.x1; ++x) {
+    Image image;
+    image.firstTick = tick;
+    image.x0 = x0, image.y0 = y0, image.x1 = x1, image.y1 = y1;
+    image.palette = colours;
+    std::array<bool, 256> changed{};
+    std::array<bool, 256> present{};
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
             const size_t at = static_cast<size_t>(y * WIDTH + x);
             const uint8_t index = frame.pixels[at];
-            const uint32_t colour = colourOf_[index];
-            const bool kept = colour == canvas_[at];
+            const bool kept = colourOf[index] == canvas_[at];
+            image.indices.push_back(index);
+            image.kept.push_back(kept);
+            present[index] = true;
+            if (!kept)
+                changed[index] = true;
+            canvas_[at] = colourOf[index];
+        }
+    }
+    image.needed = distinct(changed, colourOf);
+    image.all = distinct(present, colourOf);
+    images_.push_back(std::move(image));
+}
+
+// The global table: the colours needed by the most images, the most needed
+// first, so that images of common colours get short codes. The plain GIF
+// takes the first frame's colours as they are.
+void GifWriter::chooseGlobalColours() {
+    if (wholeFrames_) {
+        globalColours_.assign(images_.front().palette->begin(), images_.front().palette->end());
+        return;
+    }
+    std::map<uint32_t, long> images;
+    for (const Image& image : images_) {
+        for (uint32_t colour : image.needed)
+            ++images[colour];
+    }
+    std::vector<std::pair<long, uint32_t>> byUse;
+    for (const auto& [colour, count] : images)
+        byUse.emplace_back(-count, colour);
+    std::sort(byUse.begin(), byUse.end());
+    if (byUse.size() > 256)
+        byUse.resize(256);
+    for (const auto& [count, colour] : byUse) {
+        globalCode_[colour] = static_cast<int>(globalColours_.size());
+        globalColours_.push_back(colour);
+    }
+}
+
+void GifWriter::codeRectangle(const Image& image, const CodePlan& plan, int shortKeptRun,
+                              std::vector<uint8_t>& codes) const {
+    // A pixel may be written as any code that shows its colour or, if it
+    // keeps its colour, as the transparent one: continuing the code before it
+    // where it can makes the runs that LZW packs best. Whether a short stretch
+    // of kept pixels is better transparent or in its colours depends on the
+    // picture, so both are tried. Output rows that show the same source row
+    // are copies.
+    const Palette& colourOf = *image.palette;
+    const int scale = scaler_.scale();
+    const int sourceWidth = image.x1 - image.x0 + 1;
+    const auto stride = static_cast<size_t>(sourceWidth * scale);
+    const int top = scaler_.firstOutputRow(image.y0);
+    const int codeLimit = 1 << plan.codeSize;
+    codes.resize(stride * static_cast<size_t>(scaler_.firstOutputRow(image.y1 + 1) - top));
+    int previous = -1;
+    size_t at = 0;
+    for (int y = image.y0; y <= image.y1; ++y) {
+        const size_t firstRow = static_cast<size_t>(scaler_.firstOutputRow(y) - top);
+        uint8_t* out = codes.data() + stride * firstRow;
+        for (int x = 0; x < sourceWidth; ++x, ++at) {
+            const uint8_t index = image.indices[at];
+            const bool kept = image.kept[at] != 0;
+            const uint32_t colour = colourOf[index];
             int code = plan.codeOfIndex[index];
             if (kept && plan.transparent >= 0 && previous == plan.transparent) {
                 code = plan.transparent;
@@ -237,11 +228,21 @@ void GifWriter::codeRectangle(const Frame& frame, const Rectangle& r, const Code
                        plan.colourOfCode[static_cast<size_t>(previous)] == colour) {
                 code = previous;
             } else if (kept && plan.transparent >= 0) {
-                code = plan.transparent;
+                int run = 1;
+                while (run < shortKeptRun && x + run < sourceWidth &&
+                       image.kept[at + static_cast<size_t>(run)])
+                    ++run;
+                const bool shortRun = previous >= 0 && run < shortKeptRun && x + run < sourceWidth;
+                if (!shortRun || code < 0 || code >= codeLimit)
+                    code = plan.transparent;
             }
             previous = code;
-            std::fill_n(out, scale, static_cast<uint8_t>(code));
-            out += scale;
+            if (scale == 1) {
+                *out++ = static_cast<uint8_t>(code);
+            } else {
+                std::fill_n(out, scale, static_cast<uint8_t>(code));
+                out += scale;
+            }
         }
         const size_t rows =
             static_cast<size_t>(scaler_.firstOutputRow(y + 1) - scaler_.firstOutputRow(y));
@@ -252,230 +253,207 @@ void GifWriter::codeRectangle(const Frame& frame, const Rectangle& r, const Code
     }
 }
 
-void GifWriter::addImage(const Frame& frame, long tick, const Rectangle& r) {
-    // Which colour indices the changed and the kept pixels use.
-    std::array<bool, 256> changed{};
-    std::array<bool, 256> kept{};
-    bool anyKept = false;
-    for (int y = r.y0; y <= r.y1; ++y) {
-        const size_t row = static_cast<size_t>(y * WIDTH);
-        for (int x = r.x0; x <= r.x1; ++x) {
-            const uint8_t index = frame.pixels[row + static_cast<size_t>(x)];
-            if (colourOf_[index] != canvas_[row + static_cast<size_t>(x)]) {
-                changed[index] = true;
-            } else {
-                kept[index] = true;
-                anyKept = true;
-            }
+// Codes the image by `plan` with `table` (empty: the global one); keeps it in
+// `best` if it is the smallest so far.
+bool GifWriter::code(Worker& worker, const Image& image, const CodePlan& plan, int shortKeptRun,
+                     std::vector<uint8_t> table, Coded& best) const {
+    codeRectangle(image, plan, shortKeptRun, worker.codes);
+    Coded coded;
+    const int width = (image.x1 - image.x0 + 1) * scaler_.scale();
+    if (!worker.compressor.compress(worker.codes, width,
+                                    static_cast<int>(worker.codes.size()) / width, plan.codeSize,
+                                    coded.data)) {
+        return false;
+    }
+    coded.table = std::move(table);
+    coded.transparent = plan.transparent;
+    coded.plan = &plan;
+    if (best.data.empty() || coded.bytes() < best.bytes())
+        best = std::move(coded);
+    return true;
+}
+
+bool GifWriter::codeImage(Worker& worker, const Image& image, Coded& best) const {
+    const Palette& colourOf = *image.palette;
+    const bool anyKept = std::find(image.kept.begin(), image.kept.end(), true) != image.kept.end();
+
+    if (wholeFrames_) {
+        // The frame's own 256 colours, in its own order.
+        CodePlan own;
+        for (size_t i = 0; i < 256; ++i) {
+            own.codeOfIndex[i] = static_cast<int>(i);
+            own.colourOfCode[i] = colourOf[i];
         }
+        const bool global = image.palette == images_.front().palette;
+        return code(worker, image, own, 0,
+                    global ? std::vector<uint8_t>{} : tableOf(colourOf.data(), 256), best);
     }
 
-    Image image;
-    image.firstTick = tick;
-    image.palette = paletteIndex(frame.colours);
-    const int scale = scaler_.scale();
-    image.left = r.x0 * scale;
-    image.width = (r.x1 - r.x0 + 1) * scale;
-    image.top = scaler_.firstOutputRow(r.y0);
-    image.height = scaler_.firstOutputRow(r.y1 + 1) - image.top;
-
-    // The frame's own colours; a kept pixel is transparent where an index is
-    // free for that, else written as an index that shows its colour.
-    CodePlan own;
+    // The global table, when it has every colour needed (and, with nothing
+    // free for the transparent code, the kept ones too).
+    CodePlan global;
+    global.codeOfIndex.fill(-1);
+    std::copy(globalColours_.begin(), globalColours_.end(), global.colourOfCode.begin());
+    std::array<bool, 256> codeUsed{};
+    int largest = 0;
+    bool fits = true;
     for (size_t i = 0; i < 256; ++i) {
-        own.codeOfIndex[i] = static_cast<int>(i);
-        own.colourOfCode[i] = colourOf_[i];
+        const auto found = globalCode_.find(colourOf[i]);
+        if (found != globalCode_.end())
+            global.codeOfIndex[i] = found->second;
     }
-    if (anyKept) {
-        const auto free = std::find(changed.begin(), changed.end(), false);
-        if (free != changed.end())
-            own.transparent = static_cast<int>(free - changed.begin());
+    for (uint32_t colour : image.needed) {
+        const auto found = globalCode_.find(colour);
+        if (found == globalCode_.end()) {
+            fits = false;
+            break;
+        }
+        codeUsed[static_cast<size_t>(found->second)] = true;
+        largest = std::max(largest, found->second);
     }
-    image.own.transparent = own.transparent;
-    codeRectangle(frame, r, own, codes_);
-    encoder_->compress({}, image.width, image.height, codes_, image.own.blocks);
+    if (fits && anyKept) {
+        const auto free = std::find(codeUsed.begin(), codeUsed.end(), false);
+        if (free != codeUsed.end()) {
+            global.transparent = static_cast<int>(free - codeUsed.begin());
+            largest = std::max(largest, global.transparent);
+        } else {
+            for (uint32_t colour : image.all)
+                fits = fits && globalCode_.count(colour) > 0;
+        }
+    }
+    int globalCodeSize = 9;
+    if (fits) {
+        global.codeSize = globalCodeSize = bitsFor(largest);
+        if (!code(worker, image, global, 0, {}, best))
+            return false;
+    }
 
-    // Compact tables: just the colours the changed pixels need and a
-    // transparent entry; or every colour in the rectangle and none.
-    if (!wholeFrames_) {
-        const size_t indices =
-            static_cast<size_t>(std::count(changed.begin(), changed.end(), true));
-        const std::vector<uint32_t> needed = distinctColours(changed, colourOf_);
-        std::array<bool, 256> present = changed;
-        for (size_t i = 0; i < 256; ++i)
-            present[i] = present[i] || kept[i];
-        const std::vector<uint32_t> all =
-            anyKept ? distinctColours(present, colourOf_) : std::vector<uint32_t>{};
-        const size_t presentIndices =
-            static_cast<size_t>(std::count(present.begin(), present.end(), true));
-        auto tryCompact = [&](const std::vector<uint32_t>& colours, bool transparent) {
-            CodePlan plan;
-            Coding coding;
-            coding.colours = compactTable(colours, transparent, plan, colourOf_);
-            coding.transparent = plan.transparent;
-            codeRectangle(frame, r, plan, codes_);
-            encoder_->compress(coding.colours, image.width, image.height, codes_, coding.blocks);
-            if (!image.compact.present() || coding.bytes() < image.compact.bytes())
-                image.compact = std::move(coding);
-        };
-        if (worthCompacting(needed.size() + (anyKept ? 1 : 0), needed.size(), indices))
-            tryCompact(needed, anyKept);
-        if (anyKept && worthCompacting(all.size(), all.size(), presentIndices))
-            tryCompact(all, false);
-        // Keep both only while the choice of the global table can still decide.
-        if (image.compact.present()) {
-            const size_t ownBytes = image.own.blocks.size();
-            if (image.compact.bytes() <= ownBytes) {
-                image.own = {};
-            } else if (image.compact.bytes() >= ownBytes + OWN_TABLE_BYTES) {
-                image.compact = {};
+    // A table of the colours needed and the transparent code; or of every
+    // colour in the rectangle and none. Worth trying only with shorter codes
+    // than the global table's, which costs no table.
+    CodePlan plans[2];
+    auto local = [&](const std::vector<uint32_t>& colours, bool transparent, CodePlan& plan) {
+        plan.codeOfIndex.fill(-1);
+        for (size_t slot = 0; slot < colours.size(); ++slot)
+            plan.colourOfCode[slot] = colours[slot];
+        for (size_t i = 0; i < 256; ++i) {
+            const auto found = std::lower_bound(colours.begin(), colours.end(), colourOf[i]);
+            if (found != colours.end() && *found == colourOf[i]) {
+                plan.codeOfIndex[i] = static_cast<int>(found - colours.begin());
             }
         }
+        const size_t entries = colours.size() + (transparent ? 1 : 0);
+        if (transparent)
+            plan.transparent = static_cast<int>(colours.size());
+        plan.codeSize = bitsFor(static_cast<int>(entries) - 1);
+        if (entries > 256 || plan.codeSize >= globalCodeSize)
+            return true;
+        std::vector<uint32_t> table = colours;
+        if (transparent)
+            table.push_back(0);
+        return code(worker, image, plan, 0, tableOf(table.data(), table.size()), best);
+    };
+    if (!local(image.needed, anyKept, plans[0]) || (anyKept && !local(image.all, false, plans[1])))
+        return false;
+    // The best way again, with short stretches of kept pixels in their colours.
+    if (best.transparent < 0)
+        return true;
+    for (int run : SHORT_KEPT_RUNS) {
+        if (!code(worker, image, *best.plan, run, best.table, best))
+            return false;
     }
-
-    // The decoder now shows this frame.
-    for (int y = r.y0; y <= r.y1; ++y) {
-        for (int x = r.x0; x <= r.x1; ++x) {
-            const size_t at = static_cast<size_t>(y * WIDTH + x);
-            canvas_[at] = colourOf_[frame.pixels[at]];
-        }
-    }
-    images_.push_back(std::move(image));
-}
-
-// The frame colours whose images gain the most from needing no table of their own.
-int GifWriter::chooseGlobalPalette() const {
-    if (wholeFrames_ || images_.empty())
-        return 0;
-    std::vector<long> gain(palettes_.size(), 0);
-    for (const Image& image : images_) {
-        if (!image.own.present())
-            continue;
-        const long own = static_cast<long>(image.own.blocks.size());
-        const long withTable =
-            image.compact.present()
-                ? static_cast<long>(image.compact.blocks.size() + image.compact.colours.size())
-                : own + static_cast<long>(OWN_TABLE_BYTES);
-        gain[static_cast<size_t>(image.palette)] +=
-            std::max(0L, std::min(withTable, own + 768L) - own);
-    }
-    return static_cast<int>(std::max_element(gain.begin(), gain.end()) - gain.begin());
-}
-
-bool GifWriter::failed(const char* what) {
-    if (encoder_->writeErrno != 0) {
-        error_ = std::strerror(encoder_->writeErrno);
-    } else {
-        const char* reason = encoder_->file ? GifErrorString(encoder_->file->Error) : nullptr;
-        error_ = std::string(what) + (reason ? std::string(": ") + reason : "");
-    }
-    return false;
+    return true;
 }
 
 bool GifWriter::writeFile() {
-    int status = 0;
-    encoder_->file = EGifOpen(encoder_.get(), &Encoder::toFile, &status);
-    if (!encoder_->file) {
-        error_ = std::string("cannot start the GIF: ") + GifErrorString(status);
+    chooseGlobalColours();
+    const std::vector<uint8_t> globalTable = tableOf(globalColours_.data(), globalColours_.size());
+    Output out{file_};
+    out.bytes("GIF89a", 6);
+    out.word(scaler_.width());
+    out.word(scaler_.height());
+    out.byte(static_cast<uint8_t>(0x80 | 0x70 |
+                                  tableSizeField(globalTable)));  // global table, 8-bit colour
+    out.byte(0);                                                  // background
+    out.byte(0);                                                  // square pixels
+    out.bytes(globalTable.data(), globalTable.size());
+    // Loop for ever, as shared animations do.
+    static const uint8_t loopForever[] = {0x21, 0xFF, 11,  'N', 'E', 'T', 'S', 'C', 'A', 'P',
+                                          'E',  '2',  '.', '0', 3,   1,   0,   0,   0};
+    out.bytes(loopForever, sizeof loopForever);
+
+    // The images are coded on every processor, then written in order.
+    std::vector<Coded> coded(images_.size());
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    auto codeSome = [&] {
+        Worker worker;
+        for (size_t i = next++; i < images_.size() && !failed; i = next++) {
+            if (!codeImage(worker, images_[i], coded[i]))
+                failed = true;
+            coded[i].plan = nullptr;
+        }
+    };
+    const unsigned helpers =
+        std::min(std::max(std::thread::hardware_concurrency(), 1u), MAX_THREADS) - 1;
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < helpers && images_.size() > 1; ++t)
+        threads.emplace_back(codeSome);
+    codeSome();
+    for (std::thread& thread : threads)
+        thread.join();
+    if (failed) {
+        error_ = "giflib could not compress an image";
         return false;
     }
-    GifFileType* gif = encoder_->file;
-    EGifSetGifVersion(gif, true);
-    const int global = chooseGlobalPalette();
-    const frontend::Colours& globalColours = *palettes_[static_cast<size_t>(global)];
-    ColorMapObject* globalMap = makeColourMap(globalColours.data(), globalColours.size());
-    const int described =
-        EGifPutScreenDesc(gif, scaler_.width(), scaler_.height(), 8, 0, globalMap);
-    GifFreeMapObject(globalMap);
-    if (described != GIF_OK)
-        return failed("cannot write the GIF header");
 
-    // Loop for ever, as shared animations do.
-    static const GifByteType application[] = "NETSCAPE2.0";
-    static const GifByteType loopForever[] = {1, 0, 0};
-    if (EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
-        EGifPutExtensionBlock(gif, 11, application) != GIF_OK ||
-        EGifPutExtensionBlock(gif, 3, loopForever) != GIF_OK ||
-        EGifPutExtensionTrailer(gif) != GIF_OK) {
-        return failed("cannot write the GIF header");
-    }
-
-    for (size_t i = 0; i < images_.size(); ++i) {
+    for (size_t i = 0; i < images_.size() && out.error == 0; ++i) {
         const Image& image = images_[i];
-        // The cheaper coding now that the global table is known.
-        const bool ownIsGlobal = image.palette == global;
-        bool useOwn = image.own.present();
-        if (useOwn && image.compact.present()) {
-            const size_t own = image.own.blocks.size() + (ownIsGlobal ? 0 : OWN_TABLE_BYTES);
-            useOwn = own <= image.compact.blocks.size() + image.compact.colours.size();
-        }
-        const Coding& coding = useOwn ? image.own : image.compact;
-        std::vector<uint8_t> ownColours;
-        if (useOwn && !ownIsGlobal) {
-            const frontend::Colours& colours = *palettes_[static_cast<size_t>(image.palette)];
-            ownColours.assign(colours.begin(), colours.end());
-        }
-        const std::vector<uint8_t>& table = useOwn ? ownColours : coding.colours;
-
+        const Coded& coding = coded[i];
         const long endTick = i + 1 < images_.size() ? images_[i + 1].firstTick : stats_.frames;
-        GraphicsControlBlock control{};
-        control.DisposalMode = DISPOSE_DO_NOT;
-        control.UserInputFlag = false;
-        control.DelayTime =
-            static_cast<int>(gifCentiseconds(endTick) - gifCentiseconds(image.firstTick));
-        control.TransparentColor =
-            coding.transparent < 0 ? NO_TRANSPARENT_COLOR : coding.transparent;
-        GifByteType extension[4];
-        const size_t extensionBytes = EGifGCBToExtension(&control, extension);
-        if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extensionBytes),
-                             extension) != GIF_OK) {
-            return failed("cannot write a GIF frame");
-        }
-        ColorMapObject* local = table.empty() ? nullptr : makeColourMap(table.data(), table.size());
-        const int placed =
-            EGifPutImageDesc(gif, image.left, image.top, image.width, image.height, false, local);
-        if (local)
-            GifFreeMapObject(local);
-        if (placed != GIF_OK)
-            return failed("cannot write a GIF frame");
-        for (size_t at = 0; coding.blocks[at] != 0; at += coding.blocks[at] + 1u) {
-            if (EGifPutCodeNext(gif, coding.blocks.data() + at) != GIF_OK)
-                return failed("cannot write a GIF frame");
-        }
-        if (EGifPutCodeNext(gif, nullptr) != GIF_OK)
-            return failed("cannot write a GIF frame");
+        const long delay = gifCentiseconds(endTick) - gifCentiseconds(image.firstTick);
+        const uint8_t control[] = {
+            0x21,
+            0xF9,
+            4,
+            static_cast<uint8_t>(DISPOSE_DO_NOT << 2 | (coding.transparent >= 0 ? 1 : 0)),
+            static_cast<uint8_t>(delay & 0xFF),
+            static_cast<uint8_t>(delay >> 8),
+            static_cast<uint8_t>(coding.transparent >= 0 ? coding.transparent : 0),
+            0};
+        out.bytes(control, sizeof control);
+        const int scale = scaler_.scale();
+        const int top = scaler_.firstOutputRow(image.y0);
+        out.byte(0x2C);
+        out.word(image.x0 * scale);
+        out.word(top);
+        out.word((image.x1 - image.x0 + 1) * scale);
+        out.word(scaler_.firstOutputRow(image.y1 + 1) - top);
+        out.byte(coding.table.empty() ? 0
+                                      : static_cast<uint8_t>(0x80 | tableSizeField(coding.table)));
+        out.bytes(coding.table.data(), coding.table.size());
+        out.bytes(coding.data.data(), coding.data.size());
 
         ++stats_.images;
-        if (!table.empty())
+        if (!coding.table.empty())
             ++stats_.localTables;
-        if (image.width == scaler_.width() && image.height == scaler_.height())
+        if (image.x0 == 0 && image.y0 == 0 && image.x1 == WIDTH - 1 && image.y1 == HEIGHT - 1)
             ++stats_.fullImages;
     }
-
-    encoder_->file = nullptr;
-    if (EGifCloseFile(gif, &status) != GIF_OK || encoder_->writeErrno != 0) {
-        if (encoder_->writeErrno != 0) {
-            error_ = std::strerror(encoder_->writeErrno);
-        } else {
-            error_ = std::string("cannot finish the GIF: ") + GifErrorString(status);
-        }
+    out.byte(0x3B);
+    if (out.error != 0) {
+        error_ = std::strerror(out.error);
         return false;
     }
     return true;
 }
 
 bool GifWriter::finish() {
-    if (finished_)
-        return error_.empty();
-    finished_ = true;
-    if (!encoder_->scratch) {
-        error_ = "cannot start the GIF encoder";
-        return false;
-    }
     if (images_.empty()) {
         error_ = "there are no frames to write";
         return false;
     }
+    stats_.images = stats_.localTables = stats_.fullImages = 0;
     return writeFile();
 }
 

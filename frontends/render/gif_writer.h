@@ -1,14 +1,14 @@
 // The show as an animated GIF with exact colours.
 //
 // Each image covers only the rectangle that changed since the picture before,
-// and inside it the pixels that did not change are transparent, so the decoder
-// keeps what it shows there. A tick that changes nothing lengthens the image
-// before it. Colours are exact, never quantised: an image is coded either with
-// its frame's own 256 colours or with a small table of just the colours its
-// changed pixels need (fewer colours, shorter codes), whichever is smaller; the
-// frame colours that most images share become the global table, so they carry
-// none of their own. That choice needs the whole show, so the images are
-// compressed as they come and the file is put together by finish().
+// and inside it the pixels that keep their colour can be transparent, so the
+// decoder keeps what it shows there. A tick that changes nothing lengthens the
+// image before it. Colours are exact, never quantised: the global table holds
+// the colours that most images need, the most needed first, so that an image
+// whose colours are all there carries no table and uses short codes; any other
+// image carries a table of just its own colours. That choice needs the whole
+// show, so the rectangles are kept as they come and the file is compressed
+// (by giflib) and written by finish().
 #pragma once
 
 #include <array>
@@ -23,6 +23,7 @@
 #include "frontends/render/frame_capture.h"
 #include "frontends/render/frame_scaler.h"
 #include "frontends/render/frame_sink.h"
+#include "frontends/render/gif_compressor.h"
 
 namespace render {
 
@@ -41,10 +42,9 @@ struct GifStats {
 class GifWriter {
   public:
     // Writes to `file`, which stays the caller's. With `wholeFrames` every tick
-    // is a full-screen image with the frame's own colours and the first frame's
-    // colours as the global table: the plain GIF, for comparisons.
+    // is a full-screen image in its frame's own 256 colours, the first frame's
+    // being the global table: the plain GIF, for comparisons.
     GifWriter(FILE* file, OutputSize size, bool wholeFrames = false);
-    ~GifWriter();
     GifWriter(const GifWriter&) = delete;
     GifWriter& operator=(const GifWriter&) = delete;
 
@@ -55,49 +55,54 @@ class GifWriter {
     const std::string& error() const { return error_; }
     const GifStats& stats() const { return stats_; }
 
-    struct Encoder;
+    // How an image's pixels become codes: see gif_writer.cpp.
     struct CodePlan;
 
   private:
-    // One way of coding an image: its colour table and its compressed pixels.
-    struct Coding {
-        std::vector<uint8_t> colours;  // red, green, blue; empty: the frame's own colours
-        int transparent = -1;
-        std::vector<uint8_t> blocks;  // the LZW data sub-blocks, terminator included
-        bool present() const { return !blocks.empty(); }
-        size_t bytes() const { return blocks.size() + colours.size(); }
-    };
+    using Palette = std::array<uint32_t, 256>;  // 0xRRGGBB of each frame index
+
+    // A changed rectangle, in source pixels (inclusive), as the frame had it.
     struct Image {
         long firstTick = 0;
-        int left = 0, top = 0, width = 0, height = 0;  // in output pixels
-        int palette = 0;                               // index into palettes_
-        Coding own;                                    // the frame's own 256 colours
-        Coding compact;                                // just the colours needed, when it may pay
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        const Palette* palette = nullptr;
+        std::vector<uint8_t> indices;  // the frame's indices, row by row
+        std::vector<uint8_t> kept;     // 1 for pixels that show the colour they had
+        std::vector<uint32_t> needed;  // distinct colours of the changed pixels, sorted
+        std::vector<uint32_t> all;     // distinct colours of every pixel, sorted
+    };
+    // One image ready to write.
+    struct Coded {
+        std::vector<uint8_t> table;  // red, green, blue; empty: the global table
+        int transparent = -1;
+        std::vector<uint8_t> data;  // code size, sub-blocks, terminator
+        const CodePlan* plan = nullptr;
+        size_t bytes() const { return table.size() + data.size(); }
     };
 
-    struct Rectangle {
-        int x0, y0, x1, y1;  // source pixels, inclusive
+    const Palette* palette(const frontend::Colours& colours);
+    void chooseGlobalColours();
+    // What one encoding thread needs of its own.
+    struct Worker {
+        GifCompressor compressor;
+        std::vector<uint8_t> codes;
     };
-    void addImage(const Frame& frame, long tick, const Rectangle& r);
-    void codeRectangle(const Frame& frame, const Rectangle& r, const CodePlan& plan,
+    bool code(Worker& worker, const Image& image, const CodePlan& plan, int shortKeptRun,
+              std::vector<uint8_t> table, Coded& best) const;
+    bool codeImage(Worker& worker, const Image& image, Coded& best) const;
+    void codeRectangle(const Image& image, const CodePlan& plan, int shortKeptRun,
                        std::vector<uint8_t>& codes) const;
-    int paletteIndex(const frontend::Colours& colours);
-    int chooseGlobalPalette() const;
     bool writeFile();
-    bool failed(const char* what);
 
     FILE* file_;
     FrameScaler scaler_;
     bool wholeFrames_;
-    std::unique_ptr<Encoder> encoder_;
     std::vector<uint32_t> canvas_;  // 0xRRGGBB of each source pixel as the decoder shows it
     Frame previous_;                // the frame the decoder shows
-    std::map<frontend::Colours, int> paletteIds_;
-    std::vector<const frontend::Colours*> palettes_;
+    std::map<Palette, int> palettes_;
     std::vector<Image> images_;
-    std::array<uint32_t, 256> colourOf_{};  // 0xRRGGBB of each index of the frame being added
-    std::vector<uint8_t> codes_;
-    bool finished_ = false;
+    std::vector<uint32_t> globalColours_;  // the global table, most needed first
+    std::map<uint32_t, int> globalCode_;   // colour -> its code in the global table
     std::string error_;
     GifStats stats_;
 };
