@@ -4,6 +4,7 @@
 #include "frontends/terminal/terminal_modes.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -58,31 +59,69 @@ TEST(TerminalModes, RefusesWhatIsNotATerminal) {
     close(fds[1]);
 }
 
+constexpr int FATAL_SIGNALS[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
+
+// Runs `crash` in a child in graphics mode on `pty`, with `handleBefore` as the
+// fatal signals' handler before the terminal's own; returns the wait status.
+template <typename Crash>
+int crashInGraphicsMode(PseudoTerminal& pty, void (*handleBefore)(int, siginfo_t*, void*),
+                        Crash crash) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit noCore = {0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        for (int signalNumber : FATAL_SIGNALS) {
+            struct sigaction action = {};
+            if (handleBefore) {
+                action.sa_sigaction = handleBefore;
+                action.sa_flags = SA_SIGINFO;
+            } else {
+                action.sa_handler = SIG_DFL;
+            }
+            sigaction(signalNumber, &action, nullptr);
+        }
+        std::string error;
+        if (!terminal::openTerminal(pty.fd(), pty.fd(), error))
+            _exit(100);
+        terminal::installTerminalSignals(-1);
+        terminal::enterGraphicsMode();
+        crash();
+        _exit(101);  // not reached
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
 TEST(TerminalModes, AFatalSignalGivesTheTerminalBackThenEndsTheProgramAsItWould) {
-    for (int signalNumber : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL}) {
+    for (int signalNumber : FATAL_SIGNALS) {
         PseudoTerminal pty(80, 24);
         const termios before = pty.settings();
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const rlimit noCore = {0, 0};
-            setrlimit(RLIMIT_CORE, &noCore);
-            std::string error;
-            if (!terminal::openTerminal(pty.fd(), pty.fd(), error))
-                _exit(100);
-            terminal::installTerminalSignals(-1);
-            terminal::enterGraphicsMode();
-            raise(signalNumber);
-            _exit(101);  // not reached
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const int status = crashInGraphicsMode(pty, nullptr, [=] { raise(signalNumber); });
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber)
             << strsignal(signalNumber) << ": status " << status;
         EXPECT_EQ(pty.output(), ENTER + LEAVE) << strsignal(signalNumber);
         EXPECT_TRUE(testing_support::sameSettings(pty.settings(), before))
             << strsignal(signalNumber);
     }
+}
+
+// Exits 42 for a fault the processor raised (with its address), 43 for anything else.
+void reportFault(int, siginfo_t* info, void*) {
+    _exit(info->si_code > 0 && info->si_addr ? 42 : 43);
+}
+
+TEST(TerminalModes, ARealFaultGivesTheTerminalBackThenReachesTheHandlerBeforeWithItsDetails) {
+    PseudoTerminal pty(80, 24);
+    const termios before = pty.settings();
+    const int status = crashInGraphicsMode(pty, reportFault, [] {
+        // A page that may not be touched: a fault no compiler or sanitizer sees coming.
+        void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        *static_cast<volatile char*>(page) = 1;
+    });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 42) << "status " << status;
+    EXPECT_EQ(pty.output(), ENTER + LEAVE);
+    EXPECT_TRUE(testing_support::sameSettings(pty.settings(), before));
 }
 
 TEST(TerminalModes, SuspendingGivesTheTerminalBackAndContinuingTakesItAgain) {

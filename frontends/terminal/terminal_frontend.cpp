@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "driver/show.h"
 #include "frontends/common/data_dir.h"
@@ -53,7 +55,7 @@ int run(const Options& options) {
     const char* term = std::getenv("TERM");
     if (term && std::strcmp(term, "dumb") == 0) {
         return fail(
-            "the terminal front end needs a terminal that understands escape codes, not TERM=dumb");
+            "playing in the terminal needs one that understands escape codes (TERM is dumb)");
     }
     int columns = 0;
     int rows = 0;

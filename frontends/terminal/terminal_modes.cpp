@@ -55,7 +55,7 @@ void writeAll(const char* data, size_t size) {
 
 bool openTerminal(int input, int output, std::string& error) {
     if (!isatty(input) || !isatty(output)) {
-        error = "the terminal front end needs a terminal on standard input and output";
+        error = "playing in the terminal needs a terminal on standard input and output";
         return false;
     }
     if (tcgetattr(input, &textModeSettings) != 0) {

@@ -20,10 +20,17 @@ std::atomic<bool> resized{false};
 std::atomic<bool> suspendAsked{false};
 std::atomic<bool> continued{false};
 
-void onFatalSignal(int signalNumber) {
+struct sigaction previousActions[NSIG];
+bool installed = false;
+
+void onFatalSignal(int signalNumber, siginfo_t* info, void*) {
     leaveGraphicsModeFromSignal();
-    // SA_RESETHAND has put back the default action; SA_NODEFER lets it act now.
-    raise(signalNumber);
+    sigaction(signalNumber, &previousActions[signalNumber], nullptr);
+    // A fault comes again when its instruction is retried, now to the handler
+    // before ours (the default, or a sanitizer's) with its real details; a
+    // signal that was sent has to be sent again.
+    if (info->si_code <= 0)
+        raise(signalNumber);
 }
 
 void onNotedSignal(int signalNumber) {
@@ -54,15 +61,26 @@ void setHandler(int signalNumber, void (*handler)(int), int flags) {
 
 void installTerminalSignals(int wakeFd) {
     wakeDescriptor.store(wakeFd);
-    for (int signalNumber : FATAL_SIGNALS)
-        setHandler(signalNumber, onFatalSignal, SA_RESETHAND | SA_NODEFER);
+    if (installed)
+        return;
+    installed = true;
+    for (int signalNumber : FATAL_SIGNALS) {
+        struct sigaction action = {};
+        action.sa_sigaction = onFatalSignal;
+        action.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        sigaction(signalNumber, &action, &previousActions[signalNumber]);
+    }
     for (int signalNumber : NOTED_SIGNALS)
         setHandler(signalNumber, onNotedSignal, SA_RESTART);
 }
 
 void removeTerminalSignals() {
+    if (!installed)
+        return;
+    installed = false;
     for (int signalNumber : FATAL_SIGNALS)
-        setHandler(signalNumber, SIG_DFL, 0);
+        sigaction(signalNumber, &previousActions[signalNumber], nullptr);
     for (int signalNumber : NOTED_SIGNALS)
         setHandler(signalNumber, SIG_DFL, 0);
     wakeDescriptor.store(-1);

@@ -1,6 +1,6 @@
 // The signals the terminal front end handles itself (the stop signals are
 // frontend::installStopSignals'). A fatal signal puts the terminal back in
-// text mode, then ends the program as it would have. Resizes and job control
+// text mode, then goes on to what would have handled it before. Resizes and job control
 // are only noted here, and acted on by the front end's event loop, which a
 // byte on `wakeFd` wakes.
 #pragma once
