@@ -10,7 +10,8 @@ what="${1:-}"
 [ $# -gt 0 ] && shift
 
 BUILD_PACKAGES="g++ make cmake pkg-config zlib1g-dev libgif-dev libsdl2-dev"
-TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool tmux ffmpeg gifsicle"
+TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev python3 xvfb xdotool tmux
+    ffmpeg gifsicle emscripten chromium"
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -26,7 +27,7 @@ install_packages() {
     echo "Installing:$missing" >&2
     as_root apt-get update
     # shellcheck disable=SC2086
-    DEBIAN_FRONTEND=noninteractive as_root apt-get install -y --no-install-recommends $missing
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
 }
 
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -42,6 +43,9 @@ case "$what" in
     test)
         # shellcheck disable=SC2086
         install_packages $BUILD_PACKAGES $TEST_PACKAGES
+        # The web page's browser test drives chromium through playwright-core.
+        command -v npm >/dev/null 2>&1 || install_packages nodejs npm
+        npm install --prefix web --no-audit --no-fund --loglevel=error
         cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVINOS_WERROR=ON -DKELVINOS_TESTS=ON
         cmake --build build-test -j "$jobs"
         ctest --test-dir build-test --output-on-failure -j "$jobs"
