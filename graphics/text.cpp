@@ -1,5 +1,6 @@
 #include "graphics/text.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -10,14 +11,48 @@ namespace kelvinos {
 
 namespace {
 
+// For each byte of ink bits (bit 7 the leftmost pixel), the 8 bytes of a
+// frame row it covers: 0xFF under ink, 0 elsewhere, in memory order.
+constexpr std::array<uint64_t, 256> makeInkMasks() {
+    std::array<uint64_t, 256> masks{};
+    for (unsigned bits = 0; bits < 256; ++bits) {
+        for (unsigned c = 0; c < 8; ++c) {
+            if (!(bits & (0x80u >> c)))
+                continue;
+            const unsigned byteInWord = std::endian::native == std::endian::little ? c : 7 - c;
+            masks[bits] |= uint64_t{0xFF} << (8 * byteInWord);
+        }
+    }
+    return masks;
+}
+constexpr std::array<uint64_t, 256> INK_MASKS = makeInkMasks();
+
+// Sets the 8 pixels at `pixels` whose bits are set in `bits` to `colour`, in one word.
+void blendEight(uint8_t* pixels, unsigned bits, uint64_t colourWord) {
+    if (bits == 0)
+        return;
+    const uint64_t mask = INK_MASKS[bits];
+    uint64_t word;
+    std::memcpy(&word, pixels, sizeof word);
+    word = (word & ~mask) | (colourWord & mask);
+    std::memcpy(pixels, &word, sizeof word);
+}
+
 // Sets the pixels of the set bits of `rows` (bit 15 the leftmost column) in
 // `colour`, the first row's leftmost column at (x, y); clipped to the frame.
 void drawRowMasks(int x, int y, const uint16_t* rows, int count, uint8_t colour) {
+    const bool wholeWidth = x >= 0 && x + 16 <= SCREEN_WIDTH;
+    const uint64_t colourWord = uint64_t{colour} * 0x0101010101010101u;
     for (int r = 0; r < count; ++r) {
         const int py = y + r;
         if (rows[r] == 0 || py < 0 || py >= SCREEN_HEIGHT)
             continue;
         uint8_t* row = backBuffer + py * SCREEN_WIDTH;
+        if (wholeWidth) {
+            blendEight(row + x, rows[r] >> 8, colourWord);
+            blendEight(row + x + 8, rows[r] & 0xFFu, colourWord);
+            continue;
+        }
         for (unsigned bits = rows[r]; bits != 0;) {
             const int c = std::countl_zero(static_cast<uint16_t>(bits));
             bits &= ~(0x8000u >> c);
