@@ -72,7 +72,7 @@ struct Output {
     FILE* file;
     int error = 0;
     void bytes(const void* data, size_t count) {
-        if (error == 0 && std::fwrite(data, 1, count, file) != count)
+        if (error == 0 && count > 0 && std::fwrite(data, 1, count, file) != count)
             error = errno != 0 ? errno : EIO;
     }
     void byte(uint8_t value) { bytes(&value, 1); }
