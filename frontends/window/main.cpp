@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kelvinos2: cannot open a window: %s\n", why.c_str());
 #else
     std::fprintf(stderr,
-                 "kelvinos2: this build has no window (SDL2 was missing when it was built)\n");
+                 "kelvinos2: this build has no window (built without SDL2)\n");
 #endif
     if (!isatty(STDOUT_FILENO)) {
         std::fprintf(stderr,

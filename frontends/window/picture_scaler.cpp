@@ -13,6 +13,21 @@ constexpr int PICTURE_WIDTH = frontend::SCREEN_WIDTH;
 constexpr int PICTURE_HEIGHT = frontend::SCREEN_HEIGHT;
 // No texture limits the intermediate picture here; this only keeps the sums small.
 constexpr int MAX_SCALE = 64;
+constexpr uint32_t BLACK = 0xFF000000u;
+
+// Byte by byte, with the pointers declared apart, so that the compiler can
+// vectorize it with 16-bit multiplies; the same result as blendPixels.
+void blendRow(const uint32_t* upperPixels, const uint32_t* lowerPixels, uint32_t weight,
+              uint32_t* outPixels, int count) {
+    const auto* __restrict upper = reinterpret_cast<const uint8_t*>(upperPixels);
+    const auto* __restrict lower = reinterpret_cast<const uint8_t*>(lowerPixels);
+    auto* __restrict out = reinterpret_cast<uint8_t*>(outPixels);
+    const uint16_t keep = static_cast<uint16_t>(256 - weight);
+    const uint16_t take = static_cast<uint16_t>(weight);
+    for (int i = 0; i < count * 4; ++i)
+        out[i] = static_cast<uint8_t>((upper[i] * keep + lower[i] * take + 128) >> 8);
+}
+
 }  // namespace
 
 std::vector<PictureScaler::Tap> PictureScaler::tapsFor(int outputLength, int pictureLength,
@@ -44,14 +59,32 @@ void PictureScaler::setOutputSize(int width, int height) {
     viewport_ = viewportFor(width_, height_, MAX_SCALE);
     columns_ = tapsFor(viewport_.width, PICTURE_WIDTH, viewport_.scale);
     rows_ = tapsFor(viewport_.height, PICTURE_HEIGHT, viewport_.scale);
+    columnsExact_ =
+        std::all_of(columns_.begin(), columns_.end(), [](const Tap& t) { return t.weight == 0; });
     lines_.assign(static_cast<size_t>(viewport_.width) * PICTURE_HEIGHT, 0);
     drawAll_ = true;
 }
 
 void PictureScaler::scaleLine(const uint32_t* pictureRow, uint32_t* line) const {
-    for (const Tap& tap : columns_) {
-        *line++ = tap.weight == 0 ? pictureRow[tap.a]
-                                  : blendPixels(pictureRow[tap.a], pictureRow[tap.b], tap.weight);
+    if (columnsExact_) {
+        for (const Tap& tap : columns_)
+            *line++ = pictureRow[tap.a];
+        return;
+    }
+    for (const Tap& tap : columns_)
+        *line++ = blendPixels(pictureRow[tap.a], pictureRow[tap.b], tap.weight);
+}
+
+void PictureScaler::fillBars(uint32_t* out, int pitch) const {
+    const Viewport& v = viewport_;
+    for (int y = 0; y < height_; ++y) {
+        uint32_t* row = out + static_cast<size_t>(y) * pitch;
+        if (y < v.y || y >= v.y + v.height) {
+            std::fill_n(row, width_, BLACK);
+        } else {
+            std::fill_n(row, v.x, BLACK);
+            std::fill_n(row + v.x + v.width, width_ - v.x - v.width, BLACK);
+        }
     }
 }
 
@@ -59,21 +92,22 @@ std::vector<RowBand> PictureScaler::draw(const uint32_t* picture, uint32_t* out,
     std::vector<RowBand> bands;
     if (width_ == 0 || height_ == 0)
         return bands;
-    const size_t pictureBytes = sizeof(uint32_t) * PICTURE_WIDTH * PICTURE_HEIGHT;
     const bool all = drawAll_ || previous_.empty();
+    if (previous_.empty())
+        previous_.resize(PICTURE_WIDTH * PICTURE_HEIGHT);
     bool changed[PICTURE_HEIGHT];
     for (int y = 0; y < PICTURE_HEIGHT; ++y) {
         const uint32_t* row = picture + y * PICTURE_WIDTH;
-        changed[y] = all || std::memcmp(row, previous_.data() + y * PICTURE_WIDTH,
-                                        sizeof(uint32_t) * PICTURE_WIDTH) != 0;
-        if (changed[y])
-            scaleLine(row, lines_.data() + static_cast<size_t>(y) * viewport_.width);
+        uint32_t* seen = previous_.data() + y * PICTURE_WIDTH;
+        changed[y] = all || std::memcmp(row, seen, sizeof(uint32_t) * PICTURE_WIDTH) != 0;
+        if (!changed[y])
+            continue;
+        std::memcpy(seen, row, sizeof(uint32_t) * PICTURE_WIDTH);
+        scaleLine(row, lines_.data() + static_cast<size_t>(y) * viewport_.width);
     }
-    previous_.assign(picture, picture + pictureBytes / sizeof(uint32_t));
 
     if (all) {
-        for (int y = 0; y < height_; ++y)
-            std::fill_n(out + static_cast<size_t>(y) * pitch, width_, 0xFF000000u);
+        fillBars(out, pitch);
         bands.push_back({0, height_});
     }
     const size_t lineBytes = sizeof(uint32_t) * static_cast<size_t>(viewport_.width);
@@ -87,8 +121,7 @@ std::vector<RowBand> PictureScaler::draw(const uint32_t* picture, uint32_t* out,
             std::memcpy(target, upper, lineBytes);
         } else {
             const uint32_t* lower = lines_.data() + static_cast<size_t>(tap.b) * viewport_.width;
-            for (int x = 0; x < viewport_.width; ++x)
-                target[x] = blendPixels(upper[x], lower[x], tap.weight);
+            blendRow(upper, lower, tap.weight, target, viewport_.width);
         }
         if (all)
             continue;

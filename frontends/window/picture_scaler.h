@@ -46,12 +46,14 @@ class PictureScaler {
     };
     static std::vector<Tap> tapsFor(int outputLength, int pictureLength, int scale);
     void scaleLine(const uint32_t* pictureRow, uint32_t* line) const;
+    void fillBars(uint32_t* out, int pitch) const;
 
     int width_ = 0;
     int height_ = 0;
     Viewport viewport_;
     std::vector<Tap> columns_;
     std::vector<Tap> rows_;
+    bool columnsExact_ = false;       // every column one picture pixel, as at 3 x 320 = 960
     std::vector<uint32_t> lines_;     // each picture row scaled across, viewport_.width apiece
     std::vector<uint32_t> previous_;  // the picture last drawn
     bool drawAll_ = true;

@@ -24,6 +24,7 @@ WindowMonitor::WindowMonitor(std::unique_ptr<ShowWindow> window, MonitorSettings
     : window_(std::move(window)), settings_(std::move(settings)) {
     if (wakeEventType.load() == 0)
         wakeEventType.store(SDL_RegisterEvents(1));
+    wakePending.store(false);  // a wake queued before SDL last started is gone
     SDL_StartTextInput();
 }
 
