@@ -18,7 +18,7 @@ constexpr long PIT_CLOCK_HZ = 1193182;
 constexpr int DISPOSE_DO_NOT = 1;  // leave the image in place for the next to draw over
 // Lengths below which a stretch of kept pixels may be written in its colours
 // rather than as transparent ones: each is tried on the best coding.
-constexpr int SHORT_KEPT_RUNS[] = {2, 3, 5};
+constexpr int SHORT_KEPT_RUNS[] = {2, 3, 4, 5, 8};
 constexpr unsigned MAX_THREADS = 8;
 
 uint32_t packColour(const uint8_t* rgb) {
