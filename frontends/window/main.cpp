@@ -53,8 +53,7 @@ int main(int argc, char** argv) {
         return frontend->play();
     std::fprintf(stderr, "kelvinos2: cannot open a window: %s\n", why.c_str());
 #else
-    std::fprintf(stderr,
-                 "kelvinos2: this build has no window (built without SDL2)\n");
+    std::fprintf(stderr, "kelvinos2: this build has no window (built without SDL2)\n");
 #endif
     if (!isatty(STDOUT_FILENO)) {
         std::fprintf(stderr,
