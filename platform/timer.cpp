@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -100,6 +101,9 @@ void startTicks(TickMode mode) {
     tickMode = mode;
     delivered.store(0);
     if (mode == TickMode::RealTime) {
+        // The show may end the process with exit() at start-up; the thread must not outlive main.
+        static const bool stopAtExit = std::atexit(stopTicks) == 0;
+        (void)stopAtExit;
         tickThreadStopping = false;
         tickThread = std::thread(runTickThread);
     }
