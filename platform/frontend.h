@@ -62,6 +62,10 @@ enum class TickMode { RealTime, Virtual };
 void startTicks(TickMode mode);
 void stopTicks();
 
+// When the k-th tick is due after the start, in nanoseconds, exact but for the
+// truncation of the last nanosecond: k * 65536 / 1193182 seconds.
+int64_t tickTimeNanos(uint64_t k);
+
 // Ticks delivered since startTicks.
 uint64_t ticksDelivered();
 

@@ -39,13 +39,8 @@ std::mutex tickThreadMutex;
 std::condition_variable tickThreadStop;
 bool tickThreadStopping = false;
 
-// The k-th tick's time after the start, exact to the nanosecond: k * 65536 / 1193182 s.
 Clock::duration tickTime(uint64_t k) {
-    const uint64_t counts = k * 65536u;
-    const uint64_t seconds = counts / 1193182u;
-    const uint64_t remainder = counts % 1193182u;
-    const uint64_t nanos = seconds * 1'000'000'000u + remainder * 1'000'000'000u / 1193182u;
-    return std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(nanos));
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(tickTimeNanos(k)));
 }
 
 void deliverTick() {
@@ -71,6 +66,13 @@ void runTickThread() {
 }
 
 }  // namespace
+
+int64_t tickTimeNanos(uint64_t k) {
+    const uint64_t counts = k * 65536u;
+    const uint64_t seconds = counts / 1193182u;
+    const uint64_t remainder = counts % 1193182u;
+    return static_cast<int64_t>(seconds * 1'000'000'000u + remainder * 1'000'000'000u / 1193182u);
+}
 
 TickHandler getTickVector() {
     return tickVector.load();
