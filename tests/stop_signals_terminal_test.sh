@@ -1,0 +1,181 @@
+#!/bin/sh
+# Sends SIGINT, SIGTERM and SIGHUP to kelvinos2 --terminal, playing in real
+# time inside tmux, at three moments chosen at random within their span: its
+# start-up, the show, and the dimming after ESC. Each time the program must end
+# with 128 plus the signal and give the terminal back as it found it: the main
+# screen, the cursor shown, the same terminal settings, and the closing banner
+# below the opening one once the show had started.
+#
+# usage: stop_signals_terminal_test.sh KELVINOS2 DATA_DIR
+# Exits 77 (skipped) without tmux or without the pictures.
+set -eu
+
+program=$1 data=$2
+
+if ! command -v tmux >/dev/null 2>&1; then
+    echo "tmux is not installed (Debian: tmux): skipped"
+    exit 77
+fi
+for picture in KELV2.PCX GARRA.PCX SCEN2.PCX; do
+    if [ ! -f "$data/$picture" ]; then
+        echo "$data/$picture is missing: skipped"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d)
+socket="kelvinos-stop-test-$$"
+tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() {
+    tmux_ kill-server 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+banner="Kelvinos 2 v0.15a - Zvk - contato: kelvinos2@example.org"
+now_ms() { date +%s%3N; }
+# A random whole number from $1 to $2.
+random_between() { echo $(($1 + $(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % ($2 - $1 + 1))); }
+seconds() { printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)); }
+pane_flag() { tmux_ display-message -p -t "$1" "#{$2}"; }
+
+# Runs the program in a fresh 80 x 24 pane, recording the terminal's settings
+# before and after, its pid and its exit status. With a signal and a delay, a
+# helper sends the signal that long after the program is started.
+start_show() {  # name [signal delay-ms]
+    dir="$work/$1"
+    mkdir -p "$dir"
+    early=""
+    if [ $# -eq 3 ]; then
+        early="(sleep $(seconds "$3"); kill -$2 \$\$) &"
+    fi
+    cat >"$dir/play.sh" <<SCRIPT
+stty -g >"$dir/before"
+sh -c 'echo \$\$ >"$dir/pid.part" && mv "$dir/pid.part" "$dir/pid"; $early exec "\$0" "\$@"' "$program" --terminal --data "$data" 2>"$dir/stderr"
+echo \$? >"$dir/status.part" && mv "$dir/status.part" "$dir/status"
+stty -g >"$dir/after"
+exec sleep 600
+SCRIPT
+    tmux_ new-session -d -s "$1" -x 80 -y 24 "sh $dir/play.sh"
+}
+
+wait_for_file() {  # path milliseconds
+    deadline=$(($(now_ms) + $2))
+    while [ ! -f "$1" ]; do
+        [ "$(now_ms)" -lt "$deadline" ] || return 1
+        sleep 0.01
+    done
+}
+
+wait_for_show() {  # name milliseconds
+    deadline=$(($(now_ms) + $2))
+    while [ "$(pane_flag "$1" alternate_on)" != 1 ]; do
+        [ "$(now_ms)" -lt "$deadline" ] || return 1
+        sleep 0.02
+    done
+}
+
+# The program ended with 128 + the signal and gave the terminal back.
+check_given_back() {  # name signal-number show-started(yes|maybe)
+    name=$1 dir="$work/$1"
+    if ! wait_for_file "$dir/status" 2000; then
+        fail "$name: still running 2 s after the signal"
+        return
+    fi
+    wait_for_file "$dir/after" 1000 || true
+    [ "$(cat "$dir/status")" = $((128 + $2)) ] ||
+        fail "$name: exit status $(cat "$dir/status"), expected $((128 + $2))"
+    [ "$(pane_flag "$name" alternate_on)" = 0 ] || fail "$name: still on the alternate screen"
+    [ "$(pane_flag "$name" cursor_flag)" = 1 ] || fail "$name: the cursor is still hidden"
+    cmp -s "$dir/before" "$dir/after" ||
+        fail "$name: terminal settings not restored: $(cat "$dir/before") became $(cat "$dir/after")"
+    tmux_ capture-pane -p -t "$name" >"$dir/screen"
+    top=$(head -n 3 "$dir/screen")  # without its trailing empty lines
+    if [ -z "$top" ] && [ "$3" = maybe ]; then
+        # The signal came before the program ran: the shell may have said so.
+        echo "$name: stopped before the program began"
+        return
+    fi
+    [ -s "$dir/stderr" ] && fail "$name: wrote to standard error: $(cat "$dir/stderr")"
+    if [ "$top" = "$(printf '%s\n\n%s' "$banner" "$banner")" ]; then
+        echo "$name: stopped in the show"
+        return
+    fi
+    # Stopped before the show began: the opening banner, never the closing one.
+    if [ "$3" = maybe ] && [ "$top" = "$banner" ]; then
+        echo "$name: stopped before the show began"
+        return
+    fi
+    fail "$name: the screen does not show the banners as it should: $(head -n 4 "$dir/screen")"
+}
+
+signals="2 1 15"
+tried=0
+
+# --- Start-up: the signal within the first 12 ms after the program starts. ---
+for signal in $signals; do
+    delay=$(random_between 0 12)
+    start_show "startup-$signal" "$signal" "$delay"
+    echo "start-up: signal $signal after $delay ms"
+    tried=$((tried + 1))
+done
+for signal in $signals; do
+    check_given_back "startup-$signal" "$signal" maybe
+done
+
+# --- The show: the signal 0.3 to 3 s into it. ---
+for signal in $signals; do
+    start_show "show-$signal"
+done
+for signal in $signals; do
+    if ! wait_for_show "show-$signal" 10000; then
+        fail "show-$signal: the show did not start"
+        continue
+    fi
+    delay=$(random_between 300 3000)
+    sleep "$(seconds "$delay")"
+    kill -"$signal" "$(cat "$work/show-$signal/pid")"
+    echo "show: signal $signal after $delay ms"
+    tried=$((tried + 1))
+done
+for signal in $signals; do
+    check_given_back "show-$signal" "$signal" yes
+done
+
+# --- The dimming: ESC, then the signal within the 15 frames (0.82 s) it lasts. ---
+for signal in $signals; do
+    start_show "dimming-$signal"
+done
+for signal in $signals; do
+    if ! wait_for_show "dimming-$signal" 10000; then
+        fail "dimming-$signal: the show did not start"
+        continue
+    fi
+    sleep 0.5
+    tmux_ send-keys -t "dimming-$signal" Escape
+    delay=$(random_between 100 600)
+    sleep "$(seconds "$delay")"
+    if [ -f "$work/dimming-$signal/status" ]; then
+        fail "dimming-$signal: the show had already ended"
+        continue
+    fi
+    kill -"$signal" "$(cat "$work/dimming-$signal/pid")"
+    echo "dimming: signal $signal $delay ms after ESC"
+    tried=$((tried + 1))
+done
+for signal in $signals; do
+    check_given_back "dimming-$signal" "$signal" yes
+done
+
+echo "$tried signals sent"
+if [ "$failures" -gt 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "all checks passed"
