@@ -3,13 +3,11 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "frontends/common/data_dir.h"
 #include "frontends/terminal/terminal_frontend.h"
 #include "frontends/window/options.h"
-#include "platform/frontend.h"
 #ifdef KELVINOS_HAVE_WINDOW
 #include "frontends/window/window_frontend.h"
 #endif
@@ -21,12 +19,6 @@ int playInTerminal(const window::Options& options) {
     terminalOptions.dataDir = options.dataDir;
     terminalOptions.colours256 = options.colours256;
     return terminal::run(terminalOptions);
-}
-
-// The show ends the process itself when it cannot start (a picture missing);
-// the tick thread must be gone by then.
-void stopTicksAtExit() {
-    pc::stopTicks();
 }
 
 }  // namespace
@@ -43,7 +35,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     const window::Options& options = parsed.options;
-    std::atexit(stopTicksAtExit);
     if (options.terminal)
         return playInTerminal(options);
 
