@@ -115,6 +115,22 @@ TEST(ExportError, AFileThatCannotGrowLeavesNothingBehind) {
     EXPECT_TRUE(isEmpty(out.path()));
 }
 
+TEST(ExportError, PngFramesStopAtTheFirstThatCannotBeWritten) {
+    TemporaryDirectory pictures;
+    writeShowPictures(pictures.path());
+    TemporaryDirectory out;
+    const std::string command = "trap '' XFSZ; ulimit -f 2; exec " + rendererPath() + " --data " +
+                                pictures.path() + " --png " + out.path();
+    const auto result = runProgram("/bin/sh", {"-c", command});
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_NE(result.standardError.find(".png: File too large"), std::string::npos)
+        << result.standardError;
+    // The frames before it are whole files; nothing half-written is left.
+    for (const auto& entry : std::filesystem::directory_iterator(out.path())) {
+        EXPECT_EQ(entry.path().extension(), ".png") << entry.path();
+    }
+}
+
 TEST(ExportError, TheGifWriterReportsAFullDevice) {
     FILE* full = std::fopen("/dev/full", "wb");
     if (!full)

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace frontend {
 
@@ -15,26 +16,37 @@ namespace {
 
 // Temporary files still pending, removed if the process exits through std::exit
 // (a failing start of the show) before their owners commit or discard them.
-// Never destroyed, so that it outlives every static destructor.
-std::vector<std::string>& pendingTemporaries() {
-    static auto* pending = new std::vector<std::string>;
+// Files may be written on several threads. Never destroyed, so that it
+// outlives every static destructor.
+struct Pending {
+    std::mutex mutex;
+    std::vector<std::string> names;
+};
+
+Pending& pending() {
+    static auto* pending = new Pending;
     return *pending;
 }
 
 void removePendingTemporaries() {
-    for (const std::string& name : pendingTemporaries())
+    std::lock_guard lock(pending().mutex);
+    for (const std::string& name : pending().names)
         std::remove(name.c_str());
 }
 
 void addPending(const std::string& name) {
     static const bool registered = std::atexit(removePendingTemporaries) == 0;
     (void)registered;
-    pendingTemporaries().push_back(name);
+    std::lock_guard lock(pending().mutex);
+    pending().names.push_back(name);
 }
 
 void dropPending(const std::string& name) {
-    auto& pending = pendingTemporaries();
-    pending.erase(std::remove(pending.begin(), pending.end(), name), pending.end());
+    std::lock_guard lock(pending().mutex);
+    auto& names = pending().names;
+    const auto found = std::find(names.begin(), names.end(), name);
+    if (found != names.end())
+        names.erase(found);
 }
 
 }  // namespace

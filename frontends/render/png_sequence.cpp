@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "frontends/common/file_output.h"
 #include "frontends/common/png_writer.h"
@@ -43,12 +44,22 @@ bool PngSequence::open(std::string& error) {
 }
 
 bool PngSequence::take(const Frame& frame, std::string& error) {
-    return writeScaledPng(directory_ + "/" + pngFrameName(frame.number), frame, scaler_, scaled_,
-                          error);
+    frontend::Picture picture;
+    framePicture(frame, picture);
+    auto scaled = std::make_shared<std::vector<uint8_t>>();
+    scaler_.scale(picture.data(), 3, *scaled);
+    const std::string path = directory_ + "/" + pngFrameName(frame.number);
+    const int width = scaler_.width();
+    const int height = scaler_.height();
+    return writers_->add(
+        [path, scaled, width, height](std::string& failure) {
+            return frontend::writePng(path, scaled->data(), width, height, failure);
+        },
+        error);
 }
 
-bool PngSequence::finish(long /*frameCount*/, std::string& /*error*/) {
-    return true;
+bool PngSequence::finish(long /*frameCount*/, std::string& error) {
+    return writers_->finish(error);
 }
 
 bool SinglePng::open(std::string& error) {

@@ -1,18 +1,21 @@
 // Frames as PNG pictures: every frame as a numbered file in a directory, or one chosen frame.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "frontends/render/frame_scaler.h"
 #include "frontends/render/frame_sink.h"
+#include "frontends/render/work_queue.h"
 
 namespace render {
 
 // The file name of frame `number` in a directory of frames: frame-0000.png, ...
 std::string pngFrameName(long number);
 
-// Every frame as DIR/frame-NNNN.png, each written whole or not at all.
+// Every frame as DIR/frame-NNNN.png, each written whole or not at all,
+// compressed on several processors.
 class PngSequence : public FrameSink {
   public:
     PngSequence(std::string directory, OutputSize size)
@@ -25,7 +28,7 @@ class PngSequence : public FrameSink {
   private:
     std::string directory_;
     FrameScaler scaler_;
-    std::vector<uint8_t> scaled_;
+    std::unique_ptr<WorkQueue> writers_ = std::make_unique<WorkQueue>();
 };
 
 // Frame `number` alone, as one PNG file.

@@ -363,17 +363,24 @@ int main(int argc, char** argv) {
                      std::strerror(errno));
         return 2;
     }
+    // Outputs still being written (in the background too) are given up before
+    // the message, so that nothing is left behind.
+    auto giveUp = [&](const std::string& message) {
+        exports.sinks.clear();
+        std::fprintf(stderr, "kelvinos2-render: %s\n", message.c_str());
+        return EXIT_FAILED;
+    };
     if (!monitor.exportError().empty())
-        fail(monitor.exportError());
+        return giveUp(monitor.exportError());
     // Stopped from outside (Ctrl-C): a cut-short export is not kept.
     if (pc::stopRequested() && !monitor.stoppedAfterSingleFrame())
         return frontend::exitStatusAfterShow(status);
     // A frame past the end fails the whole run, so it is found before anything is kept.
     if (exports.singlePng && !exports.singlePng->finish(monitor.frames(), error))
-        fail(error);
+        return giveUp(error);
     for (auto& sink : exports.sinks) {
         if (sink.get() != exports.singlePng && !sink->finish(monitor.frames(), error))
-            fail(error);
+            return giveUp(error);
     }
     return frontend::exitStatusAfterShow(status);
 }
