@@ -141,6 +141,16 @@ TEST(StartUpFailures, APictureThatCannotBeOpenedOrReadIsNamed) {
         expectStartUpFailure(c.what, message(OPEN_FAILED, c.picture), c.prepare);
 }
 
+TEST(StartUpFailures, AnEndlessDeviceInPlaceOfAPictureIsRefusedAtOnce) {
+    for (const char* device : {"/dev/zero", "/dev/urandom"}) {
+        expectStartUpFailure(std::string("SCEN2.PCX a link to ") + device,
+                             message(DAMAGED, "SCEN2.PCX"), [&](const TemporaryDirectory& d) {
+                                 std::filesystem::remove(d.file("SCEN2.PCX"));
+                                 std::filesystem::create_symlink(device, d.file("SCEN2.PCX"));
+                             });
+    }
+}
+
 TEST(StartUpFailures, APictureWithoutReadPermissionIsNamed) {
     if (geteuid() == 0)
         GTEST_SKIP() << "running as root, which may read any file";
