@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct GifCase {
     long frames;
     int scale;
     int height;
+    bool projectPictures = false;  // the pictures in data/, where they are
 };
 
 class GifExport : public ::testing::TestWithParam<GifCase> {};
@@ -29,9 +31,16 @@ class GifExport : public ::testing::TestWithParam<GifCase> {};
 TEST_P(GifExport, EveryTickShowsTheMonitorsPictureOnTheRealTimeline) {
     const GifCase& c = GetParam();
     TemporaryDirectory dir;
-    writeShowPictures(dir.path());
+    std::string pictures = dir.path();
+    if (c.projectPictures) {
+        pictures = std::string(KELVINOS_SOURCE_DIR) + "/data";
+        if (!std::filesystem::exists(pictures + "/SCEN2.PCX"))
+            GTEST_SKIP() << "no pictures in " << pictures;
+    } else {
+        writeShowPictures(pictures);
+    }
     std::vector<std::string> arguments = {
-        "--data", dir.path(), "--gif", dir.file("show.gif"), "--trace", dir.file("trace.bin")};
+        "--data", pictures, "--gif", dir.file("show.gif"), "--trace", dir.file("trace.bin")};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     const auto result = runProgram(rendererPath(), arguments);
     ASSERT_EQ(result.exitStatus, 0) << result.standardError;
@@ -57,13 +66,16 @@ TEST_P(GifExport, EveryTickShowsTheMonitorsPictureOnTheRealTimeline) {
     EXPECT_LE(playback.worstStartError, 1.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shows, GifExport,
-                         ::testing::Values(GifCase{"WholeShow", {}, WHOLE_SHOW_FRAMES, 1, 200},
-                                           GifCase{"EndedByEscScaledAndCorrected",
-                                                   {"--key", "300:27", "--scale", "2", "--aspect"},
-                                                   315,
-                                                   2,
-                                                   480}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Shows, GifExport,
+    ::testing::Values(GifCase{"WholeShow", {}, WHOLE_SHOW_FRAMES, 1, 200},
+                      GifCase{"EndedByEscScaledAndCorrected",
+                              {"--key", "300:27", "--scale", "2", "--aspect"},
+                              315,
+                              2,
+                              480},
+                      GifCase{
+                          "WholeShowWithTheProjectsPictures", {}, WHOLE_SHOW_FRAMES, 1, 200, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
