@@ -6,6 +6,8 @@
 #include <cstring>
 #include <thread>
 
+#include "frontends/render/gif_colour_order.h"
+
 namespace render {
 
 namespace {
@@ -172,29 +174,53 @@ void GifWriter::add(const Frame& frame) {
     images_.push_back(std::move(image));
 }
 
-// The global table: the colours needed by the most images, the most needed
-// first, so that images of common colours get short codes. The plain GIF
-// takes the first frame's colours as they are.
-void GifWriter::chooseGlobalColours() {
-    if (wholeFrames_) {
-        globalColours_.assign(images_.front().palette->begin(), images_.front().palette->end());
-        return;
-    }
-    std::map<uint32_t, long> images;
+// The global table holds the colours needed by the most images; which order
+// of them gives the smaller file depends on the pictures, so two are tried:
+// the most needed first, and that order searched for shorter codes. The
+// plain GIF takes the first frame's colours as they are.
+std::vector<std::vector<uint32_t>> GifWriter::globalTableCandidates() const {
+    if (wholeFrames_)
+        return {std::vector<uint32_t>(images_.front().palette->begin(),
+                                      images_.front().palette->end())};
+    std::vector<ColourNeed> needs;
     for (const Image& image : images_) {
-        for (uint32_t colour : image.needed)
-            ++images[colour];
+        const long changed = static_cast<long>(std::count(image.kept.begin(), image.kept.end(), 0));
+        needs.push_back({image.needed, changed, changed < static_cast<long>(image.kept.size())});
     }
-    std::vector<std::pair<long, uint32_t>> byUse;
-    for (const auto& [colour, count] : images)
-        byUse.emplace_back(-count, colour);
-    std::sort(byUse.begin(), byUse.end());
-    if (byUse.size() > 256)
-        byUse.resize(256);
-    for (const auto& [count, colour] : byUse) {
-        globalCode_[colour] = static_cast<int>(globalColours_.size());
-        globalColours_.push_back(colour);
-    }
+    std::vector<uint32_t> mostNeeded = mostNeededColours(needs);
+    std::vector<uint32_t> searched = orderForShortCodes(needs, mostNeeded);
+    return {std::move(mostNeeded), std::move(searched)};
+}
+
+void GifWriter::useGlobalColours(const std::vector<uint32_t>& colours) {
+    globalColours_ = colours;
+    globalCode_.clear();
+    for (size_t code = 0; code < colours.size(); ++code)
+        globalCode_.emplace(colours[code], static_cast<int>(code));
+}
+
+// Codes every image for the global table in use, on every processor.
+bool GifWriter::codeAll(std::vector<Coded>& coded) const {
+    coded.assign(images_.size(), Coded{});
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    auto codeSome = [&] {
+        Worker worker;
+        for (size_t i = next++; i < images_.size() && !failed; i = next++) {
+            if (!codeImage(worker, images_[i], coded[i]))
+                failed = true;
+            coded[i].plan = nullptr;
+        }
+    };
+    const unsigned helpers =
+        std::min(std::max(std::thread::hardware_concurrency(), 1u), MAX_THREADS) - 1;
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < helpers && images_.size() > 1; ++t)
+        threads.emplace_back(codeSome);
+    codeSome();
+    for (std::thread& thread : threads)
+        thread.join();
+    return !failed;
 }
 
 void GifWriter::codeRectangle(const Image& image, const CodePlan& plan, int shortKeptRun,
@@ -366,7 +392,27 @@ bool GifWriter::codeImage(Worker& worker, const Image& image, Coded& best) const
 }
 
 bool GifWriter::writeFile() {
-    chooseGlobalColours();
+    std::vector<Coded> coded;
+    std::vector<uint32_t> bestColours;
+    size_t bestBytes = 0;
+    for (const std::vector<uint32_t>& colours : globalTableCandidates()) {
+        useGlobalColours(colours);
+        std::vector<Coded> candidate;
+        if (!codeAll(candidate)) {
+            error_ = "giflib could not compress an image";
+            return false;
+        }
+        size_t bytes = tableOf(colours.data(), colours.size()).size();
+        for (const Coded& image : candidate)
+            bytes += image.bytes();
+        if (coded.empty() || bytes < bestBytes) {
+            coded = std::move(candidate);
+            bestColours = colours;
+            bestBytes = bytes;
+        }
+    }
+    useGlobalColours(bestColours);
+
     const std::vector<uint8_t> globalTable = tableOf(globalColours_.data(), globalColours_.size());
     Output out{file_};
     out.bytes("GIF89a", 6);
@@ -381,31 +427,6 @@ bool GifWriter::writeFile() {
     static const uint8_t loopForever[] = {0x21, 0xFF, 11,  'N', 'E', 'T', 'S', 'C', 'A', 'P',
                                           'E',  '2',  '.', '0', 3,   1,   0,   0,   0};
     out.bytes(loopForever, sizeof loopForever);
-
-    // The images are coded on every processor, then written in order.
-    std::vector<Coded> coded(images_.size());
-    std::atomic<size_t> next{0};
-    std::atomic<bool> failed{false};
-    auto codeSome = [&] {
-        Worker worker;
-        for (size_t i = next++; i < images_.size() && !failed; i = next++) {
-            if (!codeImage(worker, images_[i], coded[i]))
-                failed = true;
-            coded[i].plan = nullptr;
-        }
-    };
-    const unsigned helpers =
-        std::min(std::max(std::thread::hardware_concurrency(), 1u), MAX_THREADS) - 1;
-    std::vector<std::thread> threads;
-    for (unsigned t = 0; t < helpers && images_.size() > 1; ++t)
-        threads.emplace_back(codeSome);
-    codeSome();
-    for (std::thread& thread : threads)
-        thread.join();
-    if (failed) {
-        error_ = "giflib could not compress an image";
-        return false;
-    }
 
     for (size_t i = 0; i < images_.size() && out.error == 0; ++i) {
         const Image& image = images_[i];

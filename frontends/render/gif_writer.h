@@ -81,7 +81,10 @@ class GifWriter {
     };
 
     const Palette* palette(const frontend::Colours& colours);
-    void chooseGlobalColours();
+    // The orders of the global table worth trying.
+    std::vector<std::vector<uint32_t>> globalTableCandidates() const;
+    void useGlobalColours(const std::vector<uint32_t>& colours);
+    bool codeAll(std::vector<Coded>& coded) const;
     // What one encoding thread needs of its own.
     struct Worker {
         GifCompressor compressor;
