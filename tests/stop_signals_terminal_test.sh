@@ -4,7 +4,8 @@
 # start-up, the show, and the dimming after ESC. Each time the program must end
 # with 128 plus the signal and give the terminal back as it found it: the main
 # screen, the cursor shown, the same terminal settings, and the closing banner
-# below the opening one once the show had started.
+# below the opening one once the show had started. Last, the terminal itself
+# goes away during the show: the program must end at once, with 129.
 #
 # usage: stop_signals_terminal_test.sh KELVINOS2 DATA_DIR
 # Exits 77 (skipped) without tmux or without the pictures.
@@ -172,6 +173,32 @@ done
 for signal in $signals; do
     check_given_back "dimming-$signal" "$signal" yes
 done
+
+# --- The terminal goes away (its window closed, the connection lost) in the show. ---
+dir="$work/hangup"
+mkdir -p "$dir"
+# The shell around it outlives the hangup to record how the program ended.
+cat >"$dir/play.sh" <<SCRIPT
+trap '' HUP
+"$program" --terminal --data "$data" 2>"$dir/stderr"
+echo \$? >"$dir/status.part" && mv "$dir/status.part" "$dir/status"
+SCRIPT
+tmux_ new-session -d -s hangup -x 80 -y 24 "sh $dir/play.sh"
+if wait_for_show hangup 10000; then
+    delay=$(random_between 300 2000)
+    sleep "$(seconds "$delay")"
+    tmux_ kill-session -t hangup
+    echo "hangup: the terminal closed after $delay ms"
+    tried=$((tried + 1))
+    if wait_for_file "$dir/status" 2000; then
+        [ "$(cat "$dir/status")" = 129 ] || fail "hangup: exit status $(cat "$dir/status"), expected 129"
+        [ -s "$dir/stderr" ] && fail "hangup: wrote to standard error: $(cat "$dir/stderr")"
+    else
+        fail "hangup: still running 2 s after the terminal closed"
+    fi
+else
+    fail "hangup: the show did not start"
+fi
 
 echo "$tried signals sent"
 if [ "$failures" -gt 0 ]; then
