@@ -157,7 +157,8 @@ void reportAtExit() {
 }
 
 TEST(StopSignalsDeathTest, EndTheShowCleanlyWhereverTheyLand) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Forked children, which leave the pictures' directory to the parent to remove.
+    GTEST_FLAG_SET(death_test_style, "fast");
     const struct {
         const char* name;
         Moment moment;
