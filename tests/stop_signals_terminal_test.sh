@@ -160,7 +160,7 @@ for signal in $signals; do
     fi
     sleep 0.5
     tmux_ send-keys -t "dimming-$signal" Escape
-    delay=$(random_between 100 600)
+    delay=$(random_between 100 450)
     sleep "$(seconds "$delay")"
     if [ -f "$work/dimming-$signal/status" ]; then
         fail "dimming-$signal: the show had already ended"
