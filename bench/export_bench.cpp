@@ -15,10 +15,11 @@ extern char** environ;
 namespace {
 
 // Runs the renderer with `arguments`, its output to /dev/null; true on status 0.
-bool runRenderer(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), KELVINOS_RENDERER_PATH);
+bool runRenderer(const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {KELVINOS_RENDERER_PATH};
+    command.insert(command.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    for (std::string& a : arguments)
+    for (std::string& a : command)
         argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;

@@ -80,20 +80,20 @@ void drawGlyph(int16_t x, int16_t y, uint8_t character, uint8_t colour, int16_t 
         drawRowMasks(x, y, rows, 8, colour);
         return;
     }
+    // Larger scales: each font row becomes `scale` rows of `scale`-wide dots,
+    // in 16-column strips.
     for (int r = 0; r < 8; ++r) {
-        for (int c = 0; c < 8; ++c) {
-            if (!(bitmap[r] & (0x80 >> c)))
-                continue;
-            for (int i = 0; i < scale; ++i) {
-                const int py = y + r * scale + i;
-                if (py < 0 || py >= SCREEN_HEIGHT)
-                    continue;
-                for (int j = 0; j < scale; ++j) {
-                    const int px = x + c * scale + j;
-                    if (px >= 0 && px < SCREEN_WIDTH)
-                        backBuffer[py * SCREEN_WIDTH + px] = colour;
-                }
+        if (bitmap[r] == 0)
+            continue;
+        for (int strip = 0; strip * 16 < 8 * scale; ++strip) {
+            uint16_t mask = 0;
+            for (int dot = 0; dot < 16; ++dot) {
+                const int c = (strip * 16 + dot) / scale;
+                if (c < 8 && (bitmap[r] & (0x80 >> c)))
+                    mask = static_cast<uint16_t>(mask | (0x8000u >> dot));
             }
+            for (int i = 0; i < scale; ++i)
+                drawRowMasks(x + strip * 16, y + r * scale + i, &mask, 1, colour);
         }
     }
 }
