@@ -123,14 +123,14 @@ Options parseOptions(int argc, char** argv) {
         } else if (arg == "--rom-font") {
             options.romFontPath = value();
         } else if (arg == "--key") {
-            const std::string spec = value();
-            const size_t colon = spec.find(':');
+            const std::string keyText = value();
+            const size_t colon = keyText.find(':');
             long frame = 0;
             long byte = 0;
             if (colon == std::string::npos ||
-                !parseNumber(spec.substr(0, colon), 0, 1'000'000, frame) ||
-                !parseNumber(spec.substr(colon + 1), 0, 255, byte)) {
-                usageError("--key wants FRAME:BYTE, BYTE from 0 to 255, not \"" + spec + "\"");
+                !parseNumber(keyText.substr(0, colon), 0, 1'000'000, frame) ||
+                !parseNumber(keyText.substr(colon + 1), 0, 255, byte)) {
+                usageError("--key wants FRAME:BYTE, BYTE from 0 to 255, not \"" + keyText + "\"");
             }
             options.keys[frame].push_back(static_cast<uint8_t>(byte));
         } else if (arg == "--gif") {
