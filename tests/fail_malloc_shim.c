@@ -19,7 +19,8 @@ static long seen = 0;
 void* malloc(size_t size) {
     static void* (*nextMalloc)(size_t) = NULL;
     /* The POSIX way to take a function's address from dlsym. */
-    if (!nextMalloc) *(void**)&nextMalloc = dlsym(RTLD_NEXT, "malloc");
+    if (!nextMalloc)
+        *(void**)&nextMalloc = dlsym(RTLD_NEXT, "malloc");
     /* A sanitizer's runtime allocates before the environment is set up. */
     if (wantedSize == -2 && environ) {
         const char* sizeText = getenv("KELVINOS_FAIL_MALLOC_SIZE");
@@ -27,6 +28,7 @@ void* malloc(size_t size) {
         wantedSize = sizeText ? atol(sizeText) : -1;
         wantedNth = nthText ? atol(nthText) : 1;
     }
-    if (wantedSize >= 0 && (long)size == wantedSize && ++seen == wantedNth) return NULL;
+    if (wantedSize >= 0 && (long)size == wantedSize && ++seen == wantedNth)
+        return NULL;
     return nextMalloc(size);
 }
