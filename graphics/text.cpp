@@ -120,6 +120,7 @@ void drawOutlinedGlyph(int16_t x, int16_t y, uint8_t character, uint8_t fillColo
     drawRowMasks(x - 1, y - 1, outline, 10, outlineColour);
     drawRowMasks(x - 1, y, glyph + 1, 8, fillColour);
 }
+
 void drawBigText(int16_t x, int16_t y, const char* text, uint8_t colour) {
     for (int i = 0; text[i] != 0; ++i) {
         drawGlyph(static_cast<int16_t>(x + 16 * i), y, static_cast<uint8_t>(text[i]), colour, 2);
