@@ -13,33 +13,9 @@ set -eu
 
 program=$1 data=$2
 
-if ! command -v tmux >/dev/null 2>&1; then
-    echo "tmux is not installed (Debian: tmux): skipped"
-    exit 77
-fi
-for picture in KELV2.PCX GARRA.PCX SCEN2.PCX; do
-    if [ ! -f "$data/$picture" ]; then
-        echo "$data/$picture is missing: skipped"
-        exit 77
-    fi
-done
-
-work=$(mktemp -d)
-socket="kelvinos-stop-test-$$"
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-    tmux_ kill-server 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-banner="Kelvinos 2 v0.15a - Zvk - contato: kelvinos2@example.org"
+socket_name=kelvinos-stop-test
+# shellcheck source=/dev/null
+. "$(dirname "$0")/../frontends/terminal/e2e/tmux_harness.sh"
 now_ms() { date +%s%3N; }
 # A random whole number from $1 to $2.
 random_between() { echo $(($1 + $(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % ($2 - $1 + 1))); }

@@ -11,33 +11,9 @@ set -eu
 
 program=$1 renderer=$2 pane_check=$3 data=$4
 
-if ! command -v tmux >/dev/null 2>&1; then
-    echo "tmux is not installed (Debian: tmux): skipped"
-    exit 77
-fi
-for picture in KELV2.PCX GARRA.PCX SCEN2.PCX; do
-    if [ ! -f "$data/$picture" ]; then
-        echo "$data/$picture is missing: skipped"
-        exit 77
-    fi
-done
-
-work=$(mktemp -d)
-socket="kelvinos-terminal-test-$$"
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-    tmux_ kill-server 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-banner="Kelvinos 2 v0.15a - Zvk - contato: kelvinos2@example.org"
+socket_name=kelvinos-terminal-test
+# shellcheck source=/dev/null
+. "$(dirname "$0")/tmux_harness.sh"
 title_frame=95  # the title stands still, alone on black, from clock 50 to 139
 "$renderer" --data "$data" --frame "$title_frame" --png "$work/title.png" >/dev/null
 
