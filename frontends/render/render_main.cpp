@@ -30,7 +30,6 @@
 #include "frontends/render/video_pipe.h"
 #include "platform/frontend.h"
 #include "platform/pc.h"
-#include "script/show_clock.h"
 
 namespace {
 
@@ -60,9 +59,11 @@ constexpr const char* USAGE =
 constexpr int EXIT_FAILED = 2;
 constexpr int MAX_SCALE = 16;
 constexpr uint8_t KEY_ESC = 27;
-// The script's frames, then the 15 dimming steps of the end.
-constexpr long FULL_SHOW_FRAMES = kelvinos::SHOW_END + 15;
+// What a monitor sees of the show: 2,400 frames of script, then 15 dimming
+// frames; after an ESC, its frame and the 14 after it. The progress line and
+// the check of --frame use these; the show itself decides when it ends.
 constexpr long ESC_DIMMING_FRAMES = 15;
+constexpr long FULL_SHOW_FRAMES = 2400 + ESC_DIMMING_FRAMES;
 
 struct Options {
     std::string dataDir;
