@@ -98,27 +98,50 @@ void drawGlyph(int16_t x, int16_t y, uint8_t character, uint8_t colour, int16_t 
     }
 }
 
+namespace {
+
+// A glyph and its outline as row masks, bit 15 the column left of the cell:
+// the glyph's 8 rows, and the 10 rows from one above the cell to one below.
+struct OutlinedMasks {
+    uint16_t glyph[8];
+    uint16_t outline[10];
+};
+
 // The four outline copies (one pixel left, right, below and above) share one
 // colour and are all drawn before the fill, so their union drawn once is the
-// same picture: a 10 x 10 mask around the glyph, then the glyph itself.
+// same picture. The font never changes, so each glyph's masks are made once.
+const OutlinedMasks& outlinedMasks(uint8_t character) {
+    static const auto table = [] {
+        std::array<OutlinedMasks, pc::ROM_FONT_CHARACTERS> masks{};
+        for (int code = 0; code < pc::ROM_FONT_CHARACTERS; ++code) {
+            uint16_t rows[10] = {};  // rows y - 1 .. y + 8
+            for (int r = 0; r < 8; ++r)
+                rows[r + 1] = static_cast<uint16_t>(pc::romFont[8 * code + r] << 7);
+            for (int k = 0; k < 10; ++k) {
+                uint16_t outline = static_cast<uint16_t>((rows[k] << 1) | (rows[k] >> 1));
+                if (k > 0)
+                    outline |= rows[k - 1];
+                if (k < 9)
+                    outline |= rows[k + 1];
+                masks[code].outline[k] = outline;
+            }
+            for (int r = 0; r < 8; ++r)
+                masks[code].glyph[r] = rows[r + 1];
+        }
+        return masks;
+    }();
+    return table[character];
+}
+
+}  // namespace
+
 void drawOutlinedGlyph(int16_t x, int16_t y, uint8_t character, uint8_t fillColour,
                        uint8_t outlineColour) {
     if (character >= pc::ROM_FONT_CHARACTERS)
         return;
-    const uint8_t* bitmap = glyphBitmap(character);
-    uint16_t glyph[10] = {};  // rows y - 1 .. y + 8; bit 15 is column x - 1
-    for (int r = 0; r < 8; ++r)
-        glyph[r + 1] = static_cast<uint16_t>(bitmap[r] << 7);
-    uint16_t outline[10];
-    for (int k = 0; k < 10; ++k) {
-        outline[k] = static_cast<uint16_t>((glyph[k] << 1) | (glyph[k] >> 1));
-        if (k > 0)
-            outline[k] |= glyph[k - 1];
-        if (k < 9)
-            outline[k] |= glyph[k + 1];
-    }
-    drawRowMasks(x - 1, y - 1, outline, 10, outlineColour);
-    drawRowMasks(x - 1, y, glyph + 1, 8, fillColour);
+    const OutlinedMasks& masks = outlinedMasks(character);
+    drawRowMasks(x - 1, y - 1, masks.outline, 10, outlineColour);
+    drawRowMasks(x - 1, y, masks.glyph, 8, fillColour);
 }
 
 void drawBigText(int16_t x, int16_t y, const char* text, uint8_t colour) {
