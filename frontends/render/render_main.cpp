@@ -346,7 +346,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    render::TraceWriter trace(traceFile);
+    render::TraceWriter trace(traceFile ? fileno(traceFile) : -1);
     render::ProgressLine progress(stderr, !exports.sinks.empty() && isatty(STDERR_FILENO) == 1,
                                   expectedFrames(options));
     RenderMonitor monitor(options, traceFile ? &trace : nullptr, exports, progress);
@@ -359,7 +359,8 @@ int main(int argc, char** argv) {
     pc::stopTicks();
     pc::attachMonitor(nullptr);
     progress.clear();
-    if (traceFile && std::fclose(traceFile) != 0) {
+    const bool traceWritten = !traceFile || trace.flush();
+    if (traceFile && (std::fclose(traceFile) != 0 || !traceWritten)) {
         std::fprintf(stderr, "kelvinos2-render: %s: %s\n", options.tracePath.c_str(),
                      std::strerror(errno));
         return 2;

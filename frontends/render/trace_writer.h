@@ -3,21 +3,30 @@
 // 64,000 bytes of frame memory after a present; 'K' a key byte the show read.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#include <vector>
 
 namespace render {
 
+// Buffers the records and writes them to a file descriptor, carrying on
+// through writes that a signal interrupts or cuts short, so that a trace
+// piped to another program stays whole when the show is stopped.
 class TraceWriter {
   public:
-    explicit TraceWriter(FILE* file) : file_(file) {}
+    explicit TraceWriter(int fd) : fd_(fd) {}
     void mode(uint8_t mode);
     void port(uint16_t port, uint8_t value);
     void present(const uint8_t* frameMemory, int bytes);
     void key(uint8_t byte);
+    // Writes out what is buffered; false if any write failed.
+    bool flush();
 
   private:
-    FILE* file_;
+    void append(const uint8_t* bytes, size_t count);
+    int fd_;
+    std::vector<uint8_t> buffer_;
+    bool failed_ = false;
 };
 
 }  // namespace render
