@@ -30,7 +30,11 @@ void tickHandler();
 // The frame loop; returns after the 15th dimming step of the end.
 void runShow();
 
-// One dimming step of a palette byte: c times 0.95 (just below), truncated.
+// The dimming factor: the double nearest 0.95, which lies just below it.
+inline constexpr double FADE_FACTOR = 0.95;
+
+// One dimming step of a palette byte: the exact product of c and FADE_FACTOR,
+// truncated, in integer arithmetic (a double product would round 20 up to 19).
 uint8_t dimComponent(uint8_t c);
 
 }  // namespace kelvinos

@@ -7,7 +7,7 @@ namespace {
 
 TEST(Dimming, MatchesTheExactProductWithTheDoubleNearestPointNineFive) {
     // The product of a byte and a double is exact in long double's 64-bit mantissa.
-    const long double factor = 0.95;
+    const long double factor = kelvinos::FADE_FACTOR;
     for (int c = 0; c <= 255; ++c) {
         const auto exact = static_cast<int>(static_cast<long double>(c) * factor);
         EXPECT_EQ(kelvinos::dimComponent(static_cast<uint8_t>(c)), exact) << "c = " << c;
