@@ -18,7 +18,6 @@ pc::TickHandler previousTickHandler = nullptr;
 
 namespace {
 
-constexpr int16_t DIMMING_STEPS = 15;
 constexpr uint8_t KEY_ESC = 27;
 
 void printBanner() {

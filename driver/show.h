@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "driver/show_entry.h"
 #include "platform/pc.h"
 
 namespace kelvinos {
@@ -15,10 +16,6 @@ inline constexpr const char* CONTACT_ADDRESS = "kelvinos2@example.org";
 extern std::atomic<int16_t> tickFlag;
 // The handler that held the timer-tick hook before the show.
 extern pc::TickHandler previousTickHandler;
-
-// The program's entry: banner, blocks, pictures, graphics mode, the show, shutdown.
-// Returns the exit status of a normal end, 0.
-int main();
 
 // Prints the formatted message on standard output and ends the program with
 // status 1. Only reached at start-up, before the display or the tick hook change.

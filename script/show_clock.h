@@ -3,10 +3,11 @@
 
 #include <cstdint>
 
+#include "driver/show_entry.h"
+
 namespace kelvinos {
 
 inline constexpr int16_t CREDITS_START = 1620;
-inline constexpr int16_t SHOW_END = 2400;
 
 // Frames of the script run so far: 0 to SHOW_END, then it stays there.
 extern int16_t showClock;

@@ -1,13 +1,11 @@
 // Stopping the show with SIGINT, SIGTERM or SIGHUP at each moment of a run, in
-// the process that plays it: the stop handlers every front end installs, the
+// the process that plays it: the host every front end plays it through, the
 // show on virtual time, and a monitor that raises the signal at the chosen
 // moment. Wherever it lands, the tick hook must be the one from before the
 // show, the display back in text mode, no frame shown after the stop, the
 // closing banner printed if the show had started and the exit status 128 plus
 // the signal. Each run is a child process of its own (a death test), since a
 // stop before the show has started ends the process from inside the show.
-#include "frontends/common/stop_signals.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -19,7 +17,7 @@
 #include <iterator>
 #include <string>
 
-#include "driver/show.h"
+#include "frontends/common/show_host.h"
 #include "platform/frontend.h"
 #include "platform/pc.h"
 #include "tests/picture_fixtures.h"
@@ -147,13 +145,9 @@ void reportAtExit() {
     child.monitor = &monitor;
     child.tickVectorBefore = pc::getTickVector();
     std::atexit(reportAtExit);
-    pc::attachMonitor(&monitor);
-    frontend::installStopSignals();
-    pc::startTicks(pc::TickMode::Virtual);
-    monitor.stopBeforeTheShow();
-    const int status = kelvinos::main();
-    pc::stopTicks();
-    std::exit(frontend::exitStatusAfterShow(status));
+    frontend::PlayOptions play;
+    play.ticksStarted = [] { monitor.stopBeforeTheShow(); };
+    std::exit(frontend::playShow(monitor, pc::TickMode::Virtual, play));
 }
 
 TEST(StopSignalsDeathTest, EndTheShowCleanlyWhereverTheyLand) {

@@ -1,8 +1,7 @@
 // The web page's entry: the page calls kelvinos_play when Play is pressed.
 #include <emscripten.h>
 
-#include "driver/show.h"
-#include "platform/frontend.h"
+#include "frontends/common/show_host.h"
 #include "web/web_keys.h"
 #include "web/web_monitor.h"
 
@@ -17,12 +16,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kelvinos_play() {
     if (played)
         return -1;
     played = true;
-    pc::attachMonitor(&monitor);
     web::listenForKeys();
-    pc::startTicks(pc::TickMode::Virtual);
-    monitor.startClock();
-    const int status = kelvinos::main();
-    pc::stopTicks();
-    pc::attachMonitor(nullptr);
-    return status;
+    frontend::PlayOptions play;
+    play.stopSignals = false;  // a page has none
+    play.ticksStarted = [] { monitor.startClock(); };
+    return frontend::playShow(monitor, pc::TickMode::Virtual, play);
 }

@@ -17,9 +17,9 @@
 #include <system_error>
 #include <vector>
 
-#include "driver/show.h"
+#include "driver/show_entry.h"
 #include "frontends/common/data_dir.h"
-#include "frontends/common/stop_signals.h"
+#include "frontends/common/show_host.h"
 #include "frontends/render/frame_capture.h"
 #include "frontends/render/frame_scaler.h"
 #include "frontends/render/frame_sink.h"
@@ -59,11 +59,6 @@ constexpr const char* USAGE =
 constexpr int EXIT_FAILED = 2;
 constexpr int MAX_SCALE = 16;
 constexpr uint8_t KEY_ESC = 27;
-// What a monitor sees of the show: 2,400 frames of script, then 15 dimming
-// frames; after an ESC, its frame and the 14 after it. The progress line and
-// the check of --frame use these; the show itself decides when it ends.
-constexpr long ESC_DIMMING_FRAMES = 15;
-constexpr long FULL_SHOW_FRAMES = 2400 + ESC_DIMMING_FRAMES;
 
 struct Options {
     std::string dataDir;
@@ -170,13 +165,14 @@ Options parseOptions(int argc, char** argv) {
     return options;
 }
 
-// The frames the show is expected to run: the whole script, or up to the end
-// that the first ESC queued brings (its frame and the dimming after it).
+// The frames the show is expected to run, for the progress line: the whole
+// script, or up to the end that the first ESC queued brings (its frame and
+// the dimming after it). The show itself decides when it ends.
 long expectedFrames(const Options& options) {
-    long frames = FULL_SHOW_FRAMES;
+    long frames = kelvinos::SHOW_FRAMES;
     for (const auto& [frame, bytes] : options.keys) {
         if (std::find(bytes.begin(), bytes.end(), KEY_ESC) != bytes.end()) {
-            frames = std::min(frames, frame + ESC_DIMMING_FRAMES);
+            frames = std::min(frames, frame + kelvinos::DIMMING_STEPS);
         }
     }
     if (options.frame >= 0 && options.gifPath.empty() && options.videoPath.empty()) {
@@ -350,14 +346,7 @@ int main(int argc, char** argv) {
     render::ProgressLine progress(stderr, !exports.sinks.empty() && isatty(STDERR_FILENO) == 1,
                                   expectedFrames(options));
     RenderMonitor monitor(options, traceFile ? &trace : nullptr, exports, progress);
-    pc::attachMonitor(&monitor);
-    frontend::installStopSignals();
-    pc::startTicks(pc::TickMode::Virtual);
-
-    const int status = kelvinos::main();
-
-    pc::stopTicks();
-    pc::attachMonitor(nullptr);
+    const int status = frontend::playShow(monitor, pc::TickMode::Virtual);
     progress.clear();
     const bool traceWritten = !traceFile || trace.flush();
     if (traceFile && (std::fclose(traceFile) != 0 || !traceWritten)) {
@@ -376,7 +365,7 @@ int main(int argc, char** argv) {
         return giveUp(monitor.exportError());
     // Stopped from outside (Ctrl-C): a cut-short export is not kept.
     if (pc::stopRequested() && !monitor.stoppedAfterSingleFrame())
-        return frontend::exitStatusAfterShow(status);
+        return status;
     // A frame past the end fails the whole run, so it is found before anything is kept.
     if (exports.singlePng && !exports.singlePng->finish(monitor.frames(), error))
         return giveUp(error);
@@ -384,5 +373,5 @@ int main(int argc, char** argv) {
         if (sink.get() != exports.singlePng && !sink->finish(monitor.frames(), error))
             return giveUp(error);
     }
-    return frontend::exitStatusAfterShow(status);
+    return status;
 }

@@ -10,9 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "driver/show.h"
 #include "frontends/common/data_dir.h"
-#include "frontends/common/stop_signals.h"
+#include "frontends/common/show_host.h"
 #include "frontends/terminal/terminal_modes.h"
 #include "frontends/terminal/terminal_monitor.h"
 #include "frontends/terminal/terminal_signals.h"
@@ -33,12 +32,10 @@ void wakeOnTick() {
     [[maybe_unused]] const ssize_t ignored = write(fd, &byte, 1);
 }
 
-// The show's start-up failures end the process from inside it: stop the tick
-// thread first, and never leave the terminal raw.
+// The show's start-up failures end the process from inside it: never leave
+// the terminal raw.
 void cleanUpAtExit() {
     leaveGraphicsMode();
-    pc::setTickListener(nullptr);
-    pc::stopTicks();
 }
 
 int fail(const std::string& message) {
@@ -75,26 +72,19 @@ int run(const Options& options) {
 
     TerminalMonitor monitor(options.colours256 ? ColourDepth::Palette256 : ColourDepth::TrueColour,
                             STDIN_FILENO, STDOUT_FILENO, wake[0]);
-    pc::attachMonitor(&monitor);
-    frontend::installStopSignals();
     installTerminalSignals(wake[1]);
     tickWakeFd.store(wake[1]);
-    pc::setTickListener(wakeOnTick);
-    static const bool cleanUpRegistered = std::atexit(cleanUpAtExit) == 0;
-    (void)cleanUpRegistered;
-    pc::startTicks(pc::TickMode::RealTime);
+    frontend::PlayOptions play;
+    play.tickListener = wakeOnTick;
+    play.atExit = cleanUpAtExit;
+    const int status = frontend::playShow(monitor, pc::TickMode::RealTime, play);
 
-    const int status = kelvinos::main();
-
-    pc::setTickListener(nullptr);
-    pc::stopTicks();
     leaveGraphicsMode();  // the show gave text mode back already, unless it ended some other way
-    pc::attachMonitor(nullptr);
     removeTerminalSignals();
     tickWakeFd.store(-1);
     close(wake[0]);
     close(wake[1]);
-    return frontend::exitStatusAfterShow(status);
+    return status;
 }
 
 }  // namespace terminal

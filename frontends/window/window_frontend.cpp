@@ -7,9 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "driver/show.h"
 #include "frontends/common/data_dir.h"
-#include "frontends/common/stop_signals.h"
+#include "frontends/common/show_host.h"
 #include "frontends/window/display_check.h"
 #include "frontends/window/present_log.h"
 #include "frontends/window/window_monitor.h"
@@ -78,20 +77,13 @@ int WindowFrontend::play() {
     settings.presentLog = presentLog.isOpen() ? &presentLog : nullptr;
     WindowMonitor monitor(std::move(window_), settings);
 
-    pc::attachMonitor(&monitor);
-    frontend::installStopSignals();
-    pc::setTickListener(&WindowMonitor::wakeFromTick);
-    presentLog.setTicksStart(PresentLog::Clock::now());
-    pc::startTicks(pc::TickMode::RealTime);
-
-    const int status = kelvinos::main();
-
-    pc::stopTicks();
-    pc::setTickListener(nullptr);
-    pc::attachMonitor(nullptr);
+    frontend::PlayOptions play;
+    play.tickListener = &WindowMonitor::wakeFromTick;
+    play.ticksStarted = [&presentLog] { presentLog.setTicksStart(PresentLog::Clock::now()); };
+    const int status = frontend::playShow(monitor, pc::TickMode::RealTime, play);
     if (!presentLog.close(error))
         std::fprintf(stderr, "kelvinos2: %s\n", error.c_str());
-    return frontend::exitStatusAfterShow(status);
+    return status;
 }
 
 }  // namespace window

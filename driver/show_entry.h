@@ -1,0 +1,20 @@
+// The show as a front end sees it: its entry and how many frames it lasts.
+// Front ends include this and nothing else of the show.
+#pragma once
+
+#include <cstdint>
+
+namespace kelvinos {
+
+// Frames of the script: the show clock runs from 0 to SHOW_END.
+inline constexpr int16_t SHOW_END = 2400;
+// Dimming steps of the end, one frame each, after the script or an ESC.
+inline constexpr int16_t DIMMING_STEPS = 15;
+// Frames a monitor sees of a whole show.
+inline constexpr long SHOW_FRAMES = SHOW_END + DIMMING_STEPS;
+
+// The program's entry: banner, blocks, pictures, graphics mode, the show, shutdown.
+// Returns the exit status of a normal end, 0.
+int main();
+
+}  // namespace kelvinos
