@@ -23,10 +23,6 @@ int16_t brightnessLevel(int16_t clock) {
 }
 
 void playBrightnessSequence(int16_t clock) {
-    if (clock < 920)
-        drawCaption(100, 90, "E ai'??", 251, 253);
-    if (clock < 950)
-        drawCaption(10, 10, "Lo'gico! Olha so'.........", 251, 253);
     drawBigText(5, 150, "BRIGHTNESS", SLIDER_COLOUR);
 
     const int16_t level = brightnessLevel(clock);

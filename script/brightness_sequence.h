@@ -1,5 +1,6 @@
 // The brightness sequence, clock 900 to 1009: the "BRIGHTNESS" slider and the
-// picture's colours ramped up from black to the full scenery palette.
+// picture's colours ramped up from black to the full scenery palette. The
+// captions still on screen in its first frames are cues of the opening scene.
 #pragma once
 
 #include <cstdint>

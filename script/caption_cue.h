@@ -1,4 +1,5 @@
-// A caption of the script's timeline: shown on every clock value of a range.
+// A caption of the script's timeline, shown on every clock value of a range,
+// and a scene's table of them.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,7 @@ namespace kelvinos {
 inline constexpr int16_t CENTRED = -1;
 
 struct CaptionCue {
-    int16_t first;  // clock range, both ends inclusive
+    int16_t first;  // clock range on the scene's clock, both ends inclusive
     int16_t last;
     int16_t x;  // CENTRED for a line centred across the screen
     int16_t y;
@@ -17,23 +18,16 @@ struct CaptionCue {
     uint8_t fill;
 };
 
-// Draws, in table order, every cue whose range holds `clock`.
-template <int N>
-void drawCaptionCues(const CaptionCue (&cues)[N], int16_t clock);
+// A scene's cues in drawing order. The scene's clock is the show clock minus
+// clockBase, so a cue is on screen from show clock clockBase + first to
+// clockBase + last.
+struct CaptionTable {
+    const CaptionCue* cues;
+    int16_t count;
+    int16_t clockBase;
+};
+
+// Draws, in table order, every cue whose range holds `sceneClock`.
+void drawCaptionCues(const CaptionTable& table, int16_t sceneClock);
 
 }  // namespace kelvinos
-
-#include "graphics/text.h"
-
-template <int N>
-void kelvinos::drawCaptionCues(const CaptionCue (&cues)[N], int16_t clock) {
-    for (const CaptionCue& cue : cues) {
-        if (clock < cue.first || clock > cue.last)
-            continue;
-        if (cue.x == CENTRED) {
-            drawCenteredCaption(cue.y, cue.text, cue.outline, cue.fill);
-        } else {
-            drawCaption(cue.x, cue.y, cue.text, cue.outline, cue.fill);
-        }
-    }
-}

@@ -1,45 +1,55 @@
 #include "script/closing_credits.h"
 
 #include "graphics/display.h"
-#include "script/caption_cue.h"
 
 namespace kelvinos {
 
 namespace {
 
+constexpr int16_t CREDITS_LAST = CREDITS_LENGTH - 1;
+
+// The grey blend runs with the fourth caption pair: a step every BLEND_INTERVAL
+// frames, its level one tenth higher every BLEND_LEVEL_FRAMES frames.
 constexpr int16_t BLEND_FIRST = 500;
 constexpr int16_t BLEND_LAST = 599;
+constexpr int16_t BLEND_INTERVAL = 5;
+constexpr int16_t BLEND_LEVEL_FRAMES = 10;
+constexpr int16_t BLEND_TENTHS = 10;
 
 // The credit lines, then the caption pairs, by t.
 constexpr CaptionCue CREDIT_CUES[] = {
-    {0, 779, CENTRED, 88, "Kelvinos2 v0.15a", 252, 255},
-    {0, 779, CENTRED, 102, "Zvk - Set/98", 252, 255},
+    {0, CREDITS_LAST, CENTRED, 88, "Kelvinos2 v0.15a", 252, 255},
+    {0, CREDITS_LAST, CENTRED, 102, "Zvk - Set/98", 252, 255},
     {100, 199, CENTRED, 140, "Que droga!", 252, 255},
     {100, 199, CENTRED, 150, "O demo ja' acabou!", 252, 255},
     {200, 329, CENTRED, 140, "Olha o lado bom...", 252, 255},
     {200, 329, CENTRED, 150, "Poderia ter sido pior!", 252, 255},
     {330, 499, CENTRED, 140, "Seria pior se...", 252, 255},
     {330, 499, CENTRED, 150, "Cai'ssem mais kelvinos.", 252, 255},
-    {500, 599, CENTRED, 140, "Ou se...", 252, 255},
-    {500, 599, CENTRED, 150, "A imagem ficasse preto e branco.", 252, 255},
+    {BLEND_FIRST, BLEND_LAST, CENTRED, 140, "Ou se...", 252, 255},
+    {BLEND_FIRST, BLEND_LAST, CENTRED, 150, "A imagem ficasse preto e branco.", 252, 255},
 };
 
 }  // namespace
+
+const CaptionTable CREDIT_CAPTIONS = {
+    CREDIT_CUES, static_cast<int16_t>(sizeof CREDIT_CUES / sizeof CREDIT_CUES[0]), CREDITS_START};
 
 void blendPaletteToGrey(int16_t level) {
     for (int e = 0; e < 256; ++e) {
         uint8_t* colour = &currentPalette[3 * e];
         const int16_t grey = static_cast<int16_t>((colour[0] + colour[1] + colour[2]) / 3);
         for (int k = 0; k < 3; ++k) {
-            colour[k] = static_cast<uint8_t>(((10 - level) * colour[k] + level * grey) / 10);
+            colour[k] = static_cast<uint8_t>(((BLEND_TENTHS - level) * colour[k] + level * grey) /
+                                             BLEND_TENTHS);
         }
     }
 }
 
 void playClosingCredits(int16_t t) {
-    drawCaptionCues(CREDIT_CUES, t);
-    if (t >= BLEND_FIRST && t <= BLEND_LAST && t % 5 == 0) {
-        blendPaletteToGrey(static_cast<int16_t>((t - BLEND_FIRST) / 10));
+    drawCaptionCues(CREDIT_CAPTIONS, t);
+    if (t >= BLEND_FIRST && t <= BLEND_LAST && t % BLEND_INTERVAL == 0) {
+        blendPaletteToGrey(static_cast<int16_t>((t - BLEND_FIRST) / BLEND_LEVEL_FRAMES));
         applyPalette(currentPalette);
     }
 }

@@ -18,7 +18,8 @@ constexpr int16_t BOTTLE_HEIGHT = 7;
 constexpr int16_t BOTTLE_Y = 188;
 constexpr size_t BLACKED_OUT_BYTES = 750;  // colours 0 to 249; the caption colours stay lit
 
-// The timeline, in drawing order.
+// The timeline, in drawing order; the brightness sequence draws over the cues
+// of its clock values.
 constexpr CaptionCue OPENING_CUES[] = {
     {40, 44, CENTRED, 87, TITLE_TEXT, 251, 252},
     {45, 49, CENTRED, 87, TITLE_TEXT, 252, 253},
@@ -41,10 +42,11 @@ constexpr CaptionCue OPENING_CUES[] = {
     {821, 859, 170, 10, ".", 251, 253},
     {841, 859, 178, 10, ".", 251, 253},
     {860, 899, 10, 10, "Lo'gico! Olha so'........", 251, 253},
-    {860, 899, 100, 90, "E ai'??", 251, 253},
+    {860, 919, 100, 90, "E ai'??", 251, 253},
     {881, 899, 194, 10, ".", 251, 253},
-    {1020, 1069, CENTRED, 130, "Fa'cil, na~o?", 252, 255},
-    {1070, 1139, CENTRED, 130, "Fa'cil, na~o?", 252, 255},
+    // Over the brightness sequence's slider: the line with all nine dots.
+    {900, 949, 10, 10, "Lo'gico! Olha so'.........", 251, 253},
+    {1020, 1139, CENTRED, 130, "Fa'cil, na~o?", 252, 255},
     {1070, 1139, CENTRED, 140, "Fa'cil, mas...", 252, 255},
     {1140, 1249, CENTRED, 140, "... e aquela garrafa?", 252, 255},
     {1250, 1349, CENTRED, 140, "A garrafa na~o importa!", 252, 255},
@@ -54,6 +56,9 @@ constexpr CaptionCue OPENING_CUES[] = {
 };
 
 }  // namespace
+
+const CaptionTable OPENING_CAPTIONS = {
+    OPENING_CUES, static_cast<int16_t>(sizeof OPENING_CUES / sizeof OPENING_CUES[0]), 0};
 
 void playOpeningScene(int16_t clock) {
     if (clock > 900) {
@@ -66,11 +71,9 @@ void playOpeningScene(int16_t clock) {
         applyPalette(currentPalette);
         return;
     }
-    if (clock >= BRIGHTNESS_FIRST && clock <= BRIGHTNESS_LAST) {
+    drawCaptionCues(OPENING_CAPTIONS, clock);
+    if (clock >= BRIGHTNESS_FIRST && clock <= BRIGHTNESS_LAST)
         playBrightnessSequence(clock);
-        return;
-    }
-    drawCaptionCues(OPENING_CUES, clock);
 }
 
 }  // namespace kelvinos

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "script/caption_cue.h"
+
 namespace kelvinos {
 
 inline constexpr const char* TITLE_TEXT = "- Kelvinos 2 -";
@@ -12,6 +14,9 @@ inline constexpr uint16_t BOTTLE_SHEET_BYTES = 672;
 
 // Three 32 x 7 bottle frames loaded from GARRA.PCX, a heap block owned by main.
 extern uint8_t* bottleSheet;
+
+// Every caption of the opening scene, on the show clock.
+extern const CaptionTable OPENING_CAPTIONS;
 
 void playOpeningScene(int16_t clock);
 

@@ -1,4 +1,5 @@
-// The show clock and the per-frame dispatch of the script.
+// The show clock and the per-frame dispatch of the script: the opening scene
+// from 0, the closing credits from CREDITS_START, the end at SHOW_END.
 #pragma once
 
 #include <cstdint>

@@ -12,6 +12,8 @@
 #include "platform/frontend.h"
 #include "platform/pc.h"
 #include "script/brightness_sequence.h"
+#include "script/caption_cue.h"
+#include "script/caption_timeline.h"
 #include "script/closing_credits.h"
 #include "script/opening_scene.h"
 #include "script/show_clock.h"
@@ -20,15 +22,13 @@ namespace {
 
 using namespace kelvinos;
 
-constexpr int16_t C = -1;  // centred
+constexpr int16_t C = CENTRED;
 
-struct Caption {
-    int16_t x;  // C for centred
-    int16_t y;
-    const char* text;
-    uint8_t outline;
-    uint8_t fill;
-};
+// A caption as a cue that is on screen at every clock value.
+constexpr CaptionCue caption(int16_t x, int16_t y, const char* text, uint8_t outline,
+                             uint8_t fill) {
+    return {INT16_MIN, INT16_MAX, x, y, text, outline, fill};
+}
 
 // Counts whole palette loads as they reach the colour registers.
 class LoadCounter : public pc::Monitor {
@@ -67,16 +67,10 @@ class Script : public ::testing::Test {
         return {frame.begin(), frame.end()};
     }
 
-    // The same captions drawn by hand, in order.
-    std::vector<uint8_t> captions(const std::vector<Caption>& list) {
+    // The same captions drawn through the cue loop, in order.
+    std::vector<uint8_t> captions(const std::vector<CaptionCue>& list) {
         frame.fill(0);
-        for (const Caption& c : list) {
-            if (c.x == C) {
-                drawCenteredCaption(c.y, c.text, c.outline, c.fill);
-            } else {
-                drawCaption(c.x, c.y, c.text, c.outline, c.fill);
-            }
-        }
+        drawCaptionCues({list.data(), static_cast<int16_t>(list.size()), 0}, 0);
         return {frame.begin(), frame.end()};
     }
 
@@ -85,27 +79,94 @@ class Script : public ::testing::Test {
     LoadCounter counter;
 };
 
-const Caption TITLE_251_252 = {C, 87, "- Kelvinos 2 -", 251, 252};
-const Caption TITLE_252_253 = {C, 87, "- Kelvinos 2 -", 252, 253};
-const Caption TITLE_252_255 = {C, 87, "- Kelvinos 2 -", 252, 255};
-const Caption ESCURO = {10, 160, "Esta' tudo escuro.", 251, 253};
-const Caption QUASE_NADA = {10, 30, "Na~o consigo ver quase nada!", 251, 253};
-const Caption CEGO = {150, 70, "Estou cego?!?", 251, 253};
-const Caption NADA = {C, 130, "NA~O CONSIGO VER NADA!", 251, 253};
-const Caption LOGICO = {10, 10, "Lo'gico! Olha so'...", 251, 253};
-const Caption LOGICO_8 = {10, 10, "Lo'gico! Olha so'........", 251, 253};
-const Caption E_AI = {100, 90, "E ai'??", 251, 253};
-Caption dot(int16_t x) {
-    return {x, 10, ".", 251, 253};
+const CaptionCue TITLE_251_252 = caption(C, 87, "- Kelvinos 2 -", 251, 252);
+const CaptionCue TITLE_252_253 = caption(C, 87, "- Kelvinos 2 -", 252, 253);
+const CaptionCue TITLE_252_255 = caption(C, 87, "- Kelvinos 2 -", 252, 255);
+const CaptionCue ESCURO = caption(10, 160, "Esta' tudo escuro.", 251, 253);
+const CaptionCue QUASE_NADA = caption(10, 30, "Na~o consigo ver quase nada!", 251, 253);
+const CaptionCue CEGO = caption(150, 70, "Estou cego?!?", 251, 253);
+const CaptionCue NADA = caption(C, 130, "NA~O CONSIGO VER NADA!", 251, 253);
+const CaptionCue LOGICO = caption(10, 10, "Lo'gico! Olha so'...", 251, 253);
+const CaptionCue LOGICO_8 = caption(10, 10, "Lo'gico! Olha so'........", 251, 253);
+const CaptionCue E_AI = caption(100, 90, "E ai'??", 251, 253);
+CaptionCue dot(int16_t x) {
+    return caption(x, 10, ".", 251, 253);
 }
-const Caption FACIL = {C, 130, "Fa'cil, na~o?", 252, 255};
-const Caption KELVINOS = {C, 88, "Kelvinos2 v0.15a", 252, 255};
-const Caption ZVK = {C, 102, "Zvk - Set/98", 252, 255};
+const CaptionCue FACIL = caption(C, 130, "Fa'cil, na~o?", 252, 255);
+const CaptionCue KELVINOS = caption(C, 88, "Kelvinos2 v0.15a", 252, 255);
+const CaptionCue ZVK = caption(C, 102, "Zvk - Set/98", 252, 255);
+
+// The cue loop: a cue is drawn on both ends of its range and between them, a
+// later cue over an earlier one.
+TEST_F(Script, CaptionCuesAreDrawnInTableOrderOverTheirInclusiveRanges) {
+    const CaptionCue cues[] = {
+        {10, 20, 148, 50, "AAAA", 1, 2},
+        {15, 15, C, 52, "BB", 3, 4},  // centred at x 152, over the As
+    };
+    const CaptionTable table = {cues, 2, 0};
+    const auto drawnAt = [&](int16_t clock) {
+        frame.fill(0);
+        drawCaptionCues(table, clock);
+        return std::vector<uint8_t>(frame.begin(), frame.end());
+    };
+    const auto byHand = [&](bool a, bool b, bool bFirst = false) {
+        frame.fill(0);
+        if (b && bFirst)
+            drawCenteredCaption(52, "BB", 3, 4);
+        if (a)
+            drawCaption(148, 50, "AAAA", 1, 2);
+        if (b && !bFirst)
+            drawCenteredCaption(52, "BB", 3, 4);
+        return std::vector<uint8_t>(frame.begin(), frame.end());
+    };
+    EXPECT_TRUE(drawnAt(9) == byHand(false, false));
+    EXPECT_TRUE(drawnAt(10) == byHand(true, false));
+    EXPECT_TRUE(drawnAt(14) == byHand(true, false));
+    EXPECT_TRUE(drawnAt(15) == byHand(true, true));
+    EXPECT_FALSE(drawnAt(15) == byHand(true, true, true)) << "the fixture shows the order";
+    EXPECT_TRUE(drawnAt(20) == byHand(true, false));
+    EXPECT_TRUE(drawnAt(21) == byHand(false, false));
+}
+
+// The tables are the show's captions as data: each table's cues lie within its
+// scene, one scene after the other up to the end of the show, and every
+// caption is printable and lies inside the frame with its outline and accents.
+TEST(CaptionTimeline, EveryCaptionIsPrintableInsideTheFrameAndWithinItsScene) {
+    int cues = 0;
+    for (int t = 0; t < CAPTION_TABLE_COUNT; ++t) {
+        const CaptionTable& table = *CAPTION_TABLES[t];
+        const int sceneEnd =
+            t + 1 < CAPTION_TABLE_COUNT ? CAPTION_TABLES[t + 1]->clockBase : SHOW_END;
+        EXPECT_EQ(table.clockBase, t == 0 ? 0 : CREDITS_START) << "table " << t;
+        for (int i = 0; i < table.count; ++i) {
+            const CaptionCue& cue = table.cues[i];
+            const std::string what = "table " + std::to_string(t) + " cue " + std::to_string(i);
+            EXPECT_LE(0, cue.first) << what;
+            EXPECT_LE(cue.first, cue.last) << what;
+            EXPECT_LT(table.clockBase + cue.last, sceneEnd) << what;
+            const size_t n = std::strlen(cue.text);
+            ASSERT_GT(n, 0u) << what;
+            int cells = 0;
+            for (size_t k = 0; k < n; ++k) {
+                const unsigned char b = static_cast<unsigned char>(cue.text[k]);
+                EXPECT_TRUE(b >= 32 && b <= 126) << what;
+                cells += b != '\'' && b != '~' && b != '^';
+            }
+            const int x = cue.x == CENTRED ? 160 - 4 * static_cast<int>(n) : cue.x;
+            EXPECT_GE(x - 2, 0) << what;  // a circumflex and its outline, left of the cell
+            EXPECT_LE(x + 8 * cells, SCREEN_WIDTH) << what;
+            EXPECT_GE(cue.y - 3, 0) << what;  // an accent two rows up, and its outline
+            EXPECT_LE(cue.y + 9, SCREEN_HEIGHT) << what;
+            ++cues;
+        }
+    }
+    EXPECT_GT(cues, 0);
+}
 
 TEST_F(Script, OpeningTimelineBoundaries) {
     const struct {
         int16_t clock;
-        std::vector<Caption> drawn;
+        std::vector<CaptionCue> drawn;
     } cases[] = {
         {1, {}},
         {39, {}},
@@ -118,9 +179,9 @@ TEST_F(Script, OpeningTimelineBoundaries) {
         {149, {TITLE_251_252}},
         {150, {}},
         {279, {}},
-        {280, {{50, 30, "Cade^ no's?", 251, 253}}},
-        {349, {{50, 30, "Cade^ no's?", 251, 253}}},
-        {350, {{120, 160, "Onde esta' voce^?", 251, 253}}},
+        {280, {caption(50, 30, "Cade^ no's?", 251, 253)}},
+        {349, {caption(50, 30, "Cade^ no's?", 251, 253)}},
+        {350, {caption(120, 160, "Onde esta' voce^?", 251, 253)}},
         {530, {ESCURO}},
         {531, {ESCURO, QUASE_NADA}},
         {605, {ESCURO, QUASE_NADA, CEGO}},
@@ -128,20 +189,22 @@ TEST_F(Script, OpeningTimelineBoundaries) {
         {639, {ESCURO, QUASE_NADA, CEGO, NADA}},
         {640, {}},
         {680,
-         {{C, 10, "Culpa desse usua'rio!", 251, 253},
-          {C, 20, "Nem sabe configurar o monitor...", 251, 253}}},
+         {caption(C, 10, "Culpa desse usua'rio!", 251, 253),
+          caption(C, 20, "Nem sabe configurar o monitor...", 251, 253)}},
         {780, {LOGICO}},
         {781, {LOGICO, dot(154)}},
         {859, {LOGICO, dot(154), dot(162), dot(170), dot(178)}},
         {860, {LOGICO_8, E_AI}},
         {880, {LOGICO_8, E_AI}},
         {881, {LOGICO_8, E_AI, dot(194)}},
+        {1139, {FACIL, caption(C, 140, "Fa'cil, mas...", 252, 255)}},
+        {1140, {caption(C, 140, "... e aquela garrafa?", 252, 255)}},
         {1019, {}},
         {1020, {FACIL}},
-        {1070, {FACIL, {C, 140, "Fa'cil, mas...", 252, 255}}},
+        {1070, {FACIL, caption(C, 140, "Fa'cil, mas...", 252, 255)}},
         {1549,
-         {{C, 140, "O nosso tempo se esgotou.", 252, 255},
-          {C, 150, "Ficamos configurando o monitor!", 252, 255}}},
+         {caption(C, 140, "O nosso tempo se esgotou.", 252, 255),
+          caption(C, 150, "Ficamos configurando o monitor!", 252, 255)}},
         {1550, {}},
     };
     for (const auto& c : cases) {
@@ -220,11 +283,11 @@ TEST_F(Script, BrightnessFrameDrawsLabelSliderAndTheCaptionsStillOnScreen) {
             if (drawn[i] >= 100 && drawn[i] <= 102)
                 drawn[i] = 0;
 
-        std::vector<Caption> list;
+        std::vector<CaptionCue> list;
         if (clock < 920)
             list.push_back(E_AI);
         if (clock < 950)
-            list.push_back({10, 10, "Lo'gico! Olha so'.........", 251, 253});
+            list.push_back(caption(10, 10, "Lo'gico! Olha so'.........", 251, 253));
         captions(list);
         drawBigText(5, 150, "BRIGHTNESS", 254);
         const int level = clock < 925 ? 0 : clock >= 990 ? 14 : (clock - 920) / 5;
@@ -272,22 +335,22 @@ TEST_F(Script, BrightnessRampsThePictureUpAndLoadsTheSavedPaletteAt990) {
 }
 
 TEST_F(Script, CreditsShowTheirCaptionPairsInTurn) {
-    const Caption QUE_DROGA[] = {{C, 140, "Que droga!", 252, 255},
-                                 {C, 150, "O demo ja' acabou!", 252, 255}};
-    const Caption LADO_BOM[] = {{C, 140, "Olha o lado bom...", 252, 255},
-                                {C, 150, "Poderia ter sido pior!", 252, 255}};
-    const Caption PIOR[] = {{C, 140, "Seria pior se...", 252, 255},
-                            {C, 150, "Cai'ssem mais kelvinos.", 252, 255}};
-    const Caption OU_SE[] = {{C, 140, "Ou se...", 252, 255},
-                             {C, 150, "A imagem ficasse preto e branco.", 252, 255}};
+    const CaptionCue QUE_DROGA[] = {caption(C, 140, "Que droga!", 252, 255),
+                                    caption(C, 150, "O demo ja' acabou!", 252, 255)};
+    const CaptionCue LADO_BOM[] = {caption(C, 140, "Olha o lado bom...", 252, 255),
+                                   caption(C, 150, "Poderia ter sido pior!", 252, 255)};
+    const CaptionCue PIOR[] = {caption(C, 140, "Seria pior se...", 252, 255),
+                               caption(C, 150, "Cai'ssem mais kelvinos.", 252, 255)};
+    const CaptionCue OU_SE[] = {caption(C, 140, "Ou se...", 252, 255),
+                                caption(C, 150, "A imagem ficasse preto e branco.", 252, 255)};
     const struct {
         int16_t t;
-        const Caption* pair;
+        const CaptionCue* pair;
     } cases[] = {{0, nullptr},    {99, nullptr},   {100, QUE_DROGA}, {199, QUE_DROGA},
                  {200, LADO_BOM}, {329, LADO_BOM}, {330, PIOR},      {499, PIOR},
                  {500, OU_SE},    {599, OU_SE},    {600, nullptr},   {779, nullptr}};
     for (const auto& c : cases) {
-        std::vector<Caption> list = {KELVINOS, ZVK};
+        std::vector<CaptionCue> list = {KELVINOS, ZVK};
         if (c.pair)
             list.insert(list.end(), c.pair, c.pair + 2);
         EXPECT_TRUE(drawnBy(static_cast<int16_t>(1620 + c.t)) == captions(list)) << "t " << c.t;
