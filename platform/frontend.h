@@ -97,6 +97,13 @@ void requestStop(int exitStatus);
 bool stopRequested();
 int stopExitStatus();
 
+// --- ROM font -------------------------------------------------------------------
+
+// Copies ROM_FONT_BYTES bytes over the machine's ROM font, as if it had another
+// PC's ROM. Call before the show starts: the show may keep what it made from the
+// font it first saw.
+void loadRomFont(const uint8_t* table);
+
 // Puts the PC back as it was at power-on (tests run several shows in one
 // process). Detaches nothing.
 void resetMachine();

@@ -1,7 +1,10 @@
 // State shared by the emulated PC's own files; not for the show or front ends.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/frontend.h"
+#include "platform/pc.h"
 
 namespace pc::machine {
 
@@ -16,5 +19,8 @@ void resetVga();
 void resetKeyboard();
 void resetTimer();
 void resetStop();
+
+// The ROM font behind pc::romFont: this project's font until loadRomFont.
+extern uint8_t romFontTable[ROM_FONT_BYTES];
 
 }  // namespace pc::machine

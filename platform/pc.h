@@ -81,7 +81,7 @@ inline constexpr int ROM_FONT_CHARACTERS = 128;
 inline constexpr int ROM_FONT_BYTES = ROM_FONT_CHARACTERS * 8;
 
 // The 8 x 8 character table for codes 0 to 127, 8 bytes a character, top row
-// first, bit 7 the leftmost pixel. Read in place; never written.
-extern const uint8_t romFont[ROM_FONT_BYTES];
+// first, bit 7 the leftmost pixel. Read in place; never written by the show.
+extern const uint8_t (&romFont)[ROM_FONT_BYTES];
 
 }  // namespace pc

@@ -19,6 +19,7 @@
 
 #include "driver/show_entry.h"
 #include "frontends/common/data_dir.h"
+#include "frontends/common/rom_font_file.h"
 #include "frontends/common/show_host.h"
 #include "frontends/render/frame_capture.h"
 #include "frontends/render/frame_scaler.h"
@@ -42,6 +43,8 @@ constexpr const char* USAGE =
     "  --key N:B        put byte B (0-255) into the keyboard queue before frame N's key test\n"
     "                   (frames from 0, the 15 dimming frames included); repeatable\n"
     "  --trace FILE     write every mode set, port write, present and key read to FILE\n"
+    "  --font FILE      use the 1,024-byte ROM font table in FILE (e.g. dumped from a PC)\n"
+    "                   in place of the built-in one\n"
     "  --rom-font FILE  write the 1,024-byte ROM font table to FILE and exit\n"
     "\n"
     "Export: one picture per tick of the PC timer (18.2065 a second), as the monitor shows\n"
@@ -64,6 +67,7 @@ struct Options {
     std::string dataDir;
     std::string tracePath;
     std::string romFontPath;
+    std::string fontPath;
     std::map<long, std::vector<uint8_t>> keys;  // frame -> bytes, in the order given
     std::string gifPath;
     std::string pngPath;
@@ -118,6 +122,8 @@ Options parseOptions(int argc, char** argv) {
             options.tracePath = value();
         } else if (arg == "--rom-font") {
             options.romFontPath = value();
+        } else if (arg == "--font") {
+            options.fontPath = value();
         } else if (arg == "--key") {
             const std::string keyText = value();
             const size_t colon = keyText.find(':');
@@ -323,6 +329,13 @@ int writeRomFont(const std::string& path) {
 
 int main(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
+    if (!options.fontPath.empty()) {
+        uint8_t font[pc::ROM_FONT_BYTES];
+        std::string error;
+        if (!frontend::readRomFontFile(options.fontPath, font, error))
+            fail(error);
+        pc::loadRomFont(font);
+    }
     if (!options.romFontPath.empty())
         return writeRomFont(options.romFontPath);
 
