@@ -6,8 +6,11 @@
 #include <string>
 
 #include "frontends/common/data_dir.h"
+#include "frontends/common/rom_font_file.h"
 #include "frontends/terminal/terminal_frontend.h"
 #include "frontends/window/options.h"
+#include "platform/frontend.h"
+#include "platform/pc.h"
 #ifdef KELVINOS_HAVE_WINDOW
 #include "frontends/window/window_frontend.h"
 #endif
@@ -35,6 +38,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     const window::Options& options = parsed.options;
+    if (!options.fontPath.empty()) {
+        uint8_t font[pc::ROM_FONT_BYTES];
+        std::string error;
+        if (!frontend::readRomFontFile(options.fontPath, font, error)) {
+            std::fprintf(stderr, "kelvinos2: %s\n", error.c_str());
+            return 2;
+        }
+        pc::loadRomFont(font);
+    }
     if (options.terminal)
         return playInTerminal(options);
 

@@ -8,6 +8,8 @@ const char* const USAGE =
     "\n"
     "  --data DIR          run the show in DIR, where it reads KELV2.PCX, GARRA.PCX, SCEN2.PCX\n"
     "                      (default: the pictures that come with the program)\n"
+    "  --font FILE         use the 1,024-byte ROM font table in FILE (e.g. dumped from a PC)\n"
+    "                      in place of the built-in one\n"
     "  --fullscreen        start in fullscreen\n"
     "  --terminal          play in the terminal even where a window could be opened\n"
     "  --256-colours       in the terminal, use 256 colours instead of 24-bit colour\n"
@@ -52,6 +54,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv,
         } else if (arg == "--present-log") {
             if (!takeValue(options.presentLogPath))
                 return fail("--present-log needs a file name");
+        } else if (arg == "--font") {
+            if (!takeValue(options.fontPath))
+                return fail("--font needs a file name");
         } else if (arg == "--fullscreen") {
             options.fullscreen = true;
         } else if (arg == "--terminal") {

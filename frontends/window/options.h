@@ -12,6 +12,7 @@ struct Options {
     bool colours256 = false;      // in the terminal, the 256-colour cube
     bool rawScreenshots = false;  // F12 saves 320 x 200 instead of the aspect-corrected picture
     std::string presentLogPath;   // where to log each present's time, if anywhere
+    std::string fontPath;         // a 1,024-byte ROM font to play with, if any
 };
 
 struct ParsedCommandLine {

@@ -24,12 +24,13 @@ TEST(CommandLine, DefaultsWithoutArguments) {
     EXPECT_FALSE(parsed.options.colours256);
     EXPECT_FALSE(parsed.options.rawScreenshots);
     EXPECT_TRUE(parsed.options.presentLogPath.empty());
+    EXPECT_TRUE(parsed.options.fontPath.empty());
 }
 
 TEST(CommandLine, EveryOption) {
     const ParsedCommandLine parsed =
         parse({"--data", "pics", "--fullscreen", "--terminal", "--256-colours", "--raw-screenshots",
-               "--present-log", "log.txt"});
+               "--present-log", "log.txt", "--font", "pc.fnt"});
     ASSERT_EQ(parsed.outcome, ParsedCommandLine::Outcome::Run) << parsed.error;
     EXPECT_EQ(parsed.options.dataDir, "pics");
     EXPECT_TRUE(parsed.options.fullscreen);
@@ -37,6 +38,7 @@ TEST(CommandLine, EveryOption) {
     EXPECT_TRUE(parsed.options.colours256);
     EXPECT_TRUE(parsed.options.rawScreenshots);
     EXPECT_EQ(parsed.options.presentLogPath, "log.txt");
+    EXPECT_EQ(parsed.options.fontPath, "pc.fnt");
     EXPECT_TRUE(parse({"--256-colors"}).options.colours256);
 }
 
@@ -50,7 +52,7 @@ TEST(CommandLine, HelpWinsAndMistakesAreNamed) {
     const Case cases[] = {
         {{"--bogus"}, "\"--bogus\""},       {{"--data"}, "--data"},
         {{"--data", ""}, "--data"},         {{"--present-log"}, "--present-log"},
-        {{"fullscreen"}, "\"fullscreen\""},
+        {{"fullscreen"}, "\"fullscreen\""}, {{"--font"}, "--font"},
     };
     for (const Case& c : cases) {
         const ParsedCommandLine parsed = parse(c.args);
@@ -60,9 +62,9 @@ TEST(CommandLine, HelpWinsAndMistakesAreNamed) {
 }
 
 TEST(CommandLine, HelpNamesEveryOptionAndTheWindowKeys) {
-    for (const char* text :
-         {"--data DIR", "--fullscreen", "--terminal", "--256-colours", "--raw-screenshots",
-          "--present-log FILE", "--help", "Alt+Enter", "F11", "F12", "Esc", "kelvinos2-render"}) {
+    for (const char* text : {"--data DIR", "--fullscreen", "--terminal", "--256-colours",
+                             "--raw-screenshots", "--present-log FILE", "--font FILE", "--help",
+                             "Alt+Enter", "F11", "F12", "Esc", "kelvinos2-render"}) {
         EXPECT_NE(std::string(USAGE).find(text), std::string::npos) << text;
     }
 }
