@@ -1,0 +1,32 @@
+// kelvinos2-render's command line: what it was asked to write, and how.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace render {
+
+// The help text, printed by --help and after a usage error.
+extern const char* const USAGE;
+
+struct Options {
+    std::string dataDir;
+    std::string tracePath;
+    std::string romFontPath;
+    std::map<long, std::vector<uint8_t>> keys;  // frame -> bytes, in the order given
+    std::string gifPath;
+    std::string pngPath;
+    std::string videoPath;
+    long frame = -1;
+    int scale = 1;
+    std::optional<bool> aspect;
+};
+
+// Reads the arguments after the program's name. --help prints USAGE and exits
+// with 0; a usage error prints its message and USAGE on standard error and
+// exits with 2. Output paths come back absolute.
+Options parseOptions(int argc, char** argv);
+
+}  // namespace render
