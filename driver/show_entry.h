@@ -11,7 +11,7 @@ inline constexpr int16_t SHOW_END = 2400;
 // Dimming steps of the end, one frame each, after the script or an ESC.
 inline constexpr int16_t DIMMING_STEPS = 15;
 // Frames a monitor sees of a whole show.
-inline constexpr long SHOW_FRAMES = SHOW_END + DIMMING_STEPS;
+inline constexpr int SHOW_FRAMES = SHOW_END + DIMMING_STEPS;
 
 // The program's entry: banner, blocks, pictures, graphics mode, the show, shutdown.
 // Returns the exit status of a normal end, 0.

@@ -53,7 +53,11 @@ void attachMonitor(Monitor* monitor);
 
 // --- Time ---------------------------------------------------------------------
 
-inline constexpr double PIT_HZ = 1193182.0 / 65536.0;
+// The timer chip counts down from 65,536 at 1,193,182 Hz: a tick every
+// PIT_DIVISOR / PIT_INPUT_HZ seconds, 18.2065 ticks a second.
+inline constexpr uint32_t PIT_INPUT_HZ = 1193182;
+inline constexpr uint32_t PIT_DIVISOR = 65536;
+inline constexpr double PIT_HZ = static_cast<double>(PIT_INPUT_HZ) / PIT_DIVISOR;
 
 // Real time: a thread calls the tick hook at absolute deadlines k / PIT_HZ
 // after start, on a steady clock, so a long show never drifts.
@@ -63,7 +67,7 @@ void startTicks(TickMode mode);
 void stopTicks();
 
 // When the k-th tick is due after the start, in nanoseconds, exact but for the
-// truncation of the last nanosecond: k * 65536 / 1193182 seconds.
+// truncation of the last nanosecond: k * PIT_DIVISOR / PIT_INPUT_HZ seconds.
 int64_t tickTimeNanos(uint64_t k);
 
 // Ticks delivered since startTicks.

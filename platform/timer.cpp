@@ -68,10 +68,11 @@ void runTickThread() {
 }  // namespace
 
 int64_t tickTimeNanos(uint64_t k) {
-    const uint64_t counts = k * 65536u;
-    const uint64_t seconds = counts / 1193182u;
-    const uint64_t remainder = counts % 1193182u;
-    return static_cast<int64_t>(seconds * 1'000'000'000u + remainder * 1'000'000'000u / 1193182u);
+    const uint64_t counts = k * PIT_DIVISOR;
+    const uint64_t seconds = counts / PIT_INPUT_HZ;
+    const uint64_t remainder = counts % PIT_INPUT_HZ;
+    return static_cast<int64_t>(seconds * 1'000'000'000u +
+                                remainder * 1'000'000'000u / PIT_INPUT_HZ);
 }
 
 TickHandler getTickVector() {

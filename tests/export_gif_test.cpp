@@ -62,20 +62,20 @@ TEST_P(GifExport, EveryTickShowsTheMonitorsPictureOnTheRealTimeline) {
     EXPECT_TRUE(playback.loops);
     EXPECT_LT(playback.images, c.frames) << "ticks that change nothing should add no image";
     EXPECT_NEAR(static_cast<double>(playback.totalDelay),
-                static_cast<double>(c.frames) * 100.0 / TICKS_PER_SECOND, 1.0);
+                static_cast<double>(c.frames) * 100.0 / pc::PIT_HZ, 1.0);
     EXPECT_LE(playback.worstStartError, 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Shows, GifExport,
-    ::testing::Values(GifCase{"WholeShow", {}, WHOLE_SHOW_FRAMES, 1, 200},
-                      GifCase{"EndedByEscScaledAndCorrected",
-                              {"--key", "300:27", "--scale", "2", "--aspect"},
-                              315,
-                              2,
-                              480},
-                      GifCase{
-                          "WholeShowWithTheProjectsPictures", {}, WHOLE_SHOW_FRAMES, 1, 200, true}),
+    ::testing::Values(
+        GifCase{"WholeShow", {}, kelvinos::SHOW_FRAMES, 1, 200},
+        GifCase{"EndedByEscScaledAndCorrected",
+                {"--key", "300:27", "--scale", "2", "--aspect"},
+                315,
+                2,
+                480},
+        GifCase{"WholeShowWithTheProjectsPictures", {}, kelvinos::SHOW_FRAMES, 1, 200, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

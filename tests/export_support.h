@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "driver/show_entry.h"
+#include "platform/frontend.h"
 #include "tests/program_runner.h"
 #include "tests/trace_reader.h"
 #include "tools/pcx_writer.h"
@@ -25,8 +27,6 @@ using Rgb = std::vector<uint8_t>;  // 3 bytes a pixel, rows top first
 
 inline constexpr int WIDTH = 320;
 inline constexpr int HEIGHT = 200;
-inline constexpr double TICKS_PER_SECOND = 1193182.0 / 65536.0;
-inline constexpr long WHOLE_SHOW_FRAMES = 2415;
 
 inline void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary)
@@ -215,8 +215,8 @@ Playback playGif(const std::string& path, long ticks, AtTick atTick) {
     draw(0);
     bool imageChecked = false;
     for (long k = 0; k < ticks; ++k) {
-        const double tickStart = static_cast<double>(k) * 100.0 / TICKS_PER_SECOND;
-        const double middle = tickStart + 50.0 / TICKS_PER_SECOND;
+        const double tickStart = static_cast<double>(k) * 100.0 / pc::PIT_HZ;
+        const double middle = tickStart + 50.0 / pc::PIT_HZ;
         while (image + 1 < gif->ImageCount &&
                middle >= static_cast<double>(imageStart + delays[image])) {
             imageStart += delays[image];

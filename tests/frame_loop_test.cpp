@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/show_entry.h"
 #include "tests/program_runner.h"
 #include "tests/trace_reader.h"
 
@@ -20,7 +21,6 @@ using testing_support::TemporaryDirectory;
 using testing_support::TraceEvent;
 
 const std::string DATA_DIR = std::string(KELVINOS_SOURCE_DIR) + "/data";
-constexpr int FULL_SHOW_FRAMES = 2415;
 
 struct ShowRun {
     testing_support::ProgramResult result;
@@ -92,7 +92,7 @@ TEST(FrameLoop, WithoutKeysTheShowEndsByItselfAfter2415Frames) {
     int presents = 0;
     for (const TraceEvent& e : run.events)
         presents += e.kind == TraceEvent::Present;
-    EXPECT_EQ(presents, FULL_SHOW_FRAMES);
+    EXPECT_EQ(presents, kelvinos::SHOW_FRAMES);
     EXPECT_EQ(eventKinds(run.events).substr(eventKinds(run.events).size() - 31),
               repeat("PL", 15) + "M");
 }
@@ -110,7 +110,7 @@ TEST(FrameLoop, KeysEndTheShowOnlyWhenTheyAreEscAndTheShowIsRunning) {
          3 + 3 + 1 + 14},
         {"a two-byte key whose code is 27 counts as ESC", {"5:0", "5:27"}, 5 + 1 + 15},
         {"ESC during the dimming frames changes nothing", {"10:27", "12:27", "24:27"}, 25},
-        {"a key other than ESC ends nothing", {"0:65", "1:13"}, FULL_SHOW_FRAMES},
+        {"a key other than ESC ends nothing", {"0:65", "1:13"}, kelvinos::SHOW_FRAMES},
     };
     for (const Case& c : cases) {
         const ShowRun run = render(c.keys);

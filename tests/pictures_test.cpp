@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/show_entry.h"
 #include "graphics/display.h"
 #include "graphics/pcx_loader.h"
 #include "tools/ground_map.h"
@@ -302,7 +303,7 @@ std::vector<Track> liveOnTheScenery() {
     kelvinos::randomSeed = 1;
     kelvinos::placeWalkers();
     std::vector<Track> tracks(kelvinos::ACTIVE_WALKERS);
-    for (int frame = 0; frame < 2415; ++frame) {
+    for (int frame = 0; frame < kelvinos::SHOW_FRAMES; ++frame) {
         for (int16_t i = 0; i < kelvinos::ACTIVE_WALKERS; ++i) {
             kelvinos::stepWalker(i);
             tracks[i].frames.push_back(crowd[i]);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/show_entry.h"
 #include "tests/program_runner.h"
 
 extern char** environ;
@@ -25,7 +26,6 @@ extern char** environ;
 namespace {
 
 const std::string DATA_DIR = std::string(KELVINOS_SOURCE_DIR) + "/data";
-constexpr int FULL_SHOW_FRAMES = 2415;
 // What the pipe and the renderer's own buffer hold: frames it may present
 // before it notices a signal sent when the reader has seen a present.
 constexpr int FRAMES_IN_FLIGHT = 2;
@@ -197,7 +197,7 @@ TEST(StopSignalsInTheRenderer, EndTheShowCleanlyAtRandomMoments) {
                 trial.escFrame + std::uniform_int_distribution<int>(0, 15 - margin)(random);
         } else {
             trial.signalPresent =
-                std::uniform_int_distribution<int>(0, FULL_SHOW_FRAMES - margin)(random);
+                std::uniform_int_distribution<int>(0, kelvinos::SHOW_FRAMES - margin)(random);
         }
         SCOPED_TRACE("signal " + std::to_string(trial.signalNumber) + " after " +
                      std::to_string(trial.signalPresent) + " presents, ESC in frame " +

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/show_entry.h"
 #include "tests/picture_fixtures.h"
 #include "tests/program_runner.h"
 
@@ -23,8 +24,6 @@ using testing_support::ShowPictures;
 using testing_support::TemporaryDirectory;
 
 const std::string DATA_DIR = std::string(KELVINOS_SOURCE_DIR) + "/data";
-constexpr int FULL_SHOW_FRAMES = 2415;
-constexpr int DIMMING_FRAMES = 15;
 
 struct Played {
     int presents = 0;
@@ -88,10 +87,11 @@ TEST(WholeShowRuns, EscAtTheScriptsTurningPoints) {
         const std::string what = "ESC in frame " + std::to_string(frame);
         const Played played = play(what, DATA_DIR, {"--key", std::to_string(frame) + ":27"});
         // An ESC once the script has ended changes nothing.
-        EXPECT_EQ(played.presents, std::min(frame + DIMMING_FRAMES, FULL_SHOW_FRAMES)) << what;
-        EXPECT_EQ(played.presentsAfterEsc, FULL_SHOW_FRAMES - frame >= DIMMING_FRAMES
-                                               ? DIMMING_FRAMES
-                                               : FULL_SHOW_FRAMES - frame)
+        EXPECT_EQ(played.presents, std::min(frame + kelvinos::DIMMING_STEPS, kelvinos::SHOW_FRAMES))
+            << what;
+        EXPECT_EQ(played.presentsAfterEsc, kelvinos::SHOW_FRAMES - frame >= kelvinos::DIMMING_STEPS
+                                               ? kelvinos::DIMMING_STEPS
+                                               : kelvinos::SHOW_FRAMES - frame)
             << what;
     }
 }
@@ -154,7 +154,7 @@ TEST(WholeShowRuns, HostilePicturesPlayToTheEnd) {
             pictures.bottleSheet.assign(pictures.bottleSheet.size(), c.sheets[0]);
         }
         testing_support::writeShowPictures(data.path(), pictures);
-        EXPECT_EQ(play(c.what, data.path()).presents, FULL_SHOW_FRAMES) << c.what;
+        EXPECT_EQ(play(c.what, data.path()).presents, kelvinos::SHOW_FRAMES) << c.what;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/frontend.h"
 #include "platform/pc.h"
 
 // The page's side (page.js): Module.onModeSet, Module.onPicture, Module.onKeyRead.
@@ -16,7 +17,7 @@ namespace web {
 
 namespace {
 
-constexpr double TICK_MILLIS = 65536.0 * 1000.0 / 1193182.0;
+constexpr double TICK_MILLIS = 1000.0 / pc::PIT_HZ;
 
 }  // namespace
 

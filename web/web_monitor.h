@@ -12,7 +12,7 @@ namespace web {
 
 class WebMonitor : public pc::Monitor {
   public:
-    // Tick k is due k * 65,536 / 1,193,182 s after this call.
+    // Tick k is due k / pc::PIT_HZ seconds after this call.
     void startClock();
 
     void modeSet(uint8_t mode) override;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "frontends/render/gif_colour_order.h"
+#include "platform/frontend.h"
 
 namespace render {
 
@@ -15,8 +16,6 @@ namespace {
 constexpr int WIDTH = frontend::SCREEN_WIDTH;
 constexpr int HEIGHT = frontend::SCREEN_HEIGHT;
 constexpr uint32_t NOTHING_SHOWN = 0xFF000000;  // no 24-bit colour: differs from every pixel
-constexpr long PIT_DIVISOR = 65536;
-constexpr long PIT_CLOCK_HZ = 1193182;
 constexpr int DISPOSE_DO_NOT = 1;  // leave the image in place for the next to draw over
 // Lengths below which a stretch of kept pixels may be written in its colours
 // rather than as transparent ones: each is tried on the best coding.
@@ -87,9 +86,10 @@ struct Output {
 }  // namespace
 
 long gifCentiseconds(long tick) {
-    // tick * 100 / (PIT_CLOCK_HZ / PIT_DIVISOR), rounded to the nearest.
-    const long long numerator = static_cast<long long>(tick) * 100 * PIT_DIVISOR;
-    return static_cast<long>((2 * numerator + PIT_CLOCK_HZ) / (2 * PIT_CLOCK_HZ));
+    // tick * 100 / (PIT_INPUT_HZ / PIT_DIVISOR), rounded to the nearest.
+    const long long numerator = static_cast<long long>(tick) * 100 * pc::PIT_DIVISOR;
+    const long long clock = pc::PIT_INPUT_HZ;
+    return static_cast<long>((2 * numerator + clock) / (2 * clock));
 }
 
 // One way of giving codes to an image's pixels: the code that shows each frame

@@ -9,12 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "driver/show_entry.h"
@@ -27,6 +23,7 @@
 #include "frontends/render/gif_writer.h"
 #include "frontends/render/png_sequence.h"
 #include "frontends/render/progress.h"
+#include "frontends/render/render_options.h"
 #include "frontends/render/trace_writer.h"
 #include "frontends/render/video_pipe.h"
 #include "platform/frontend.h"
@@ -34,141 +31,14 @@
 
 namespace {
 
-constexpr const char* USAGE =
-    "usage: kelvinos2-render [options]\n"
-    "Plays the show headless on virtual time, as fast as the machine allows.\n"
-    "\n"
-    "  --data DIR       run the show in DIR, where it reads KELV2.PCX, GARRA.PCX, SCEN2.PCX\n"
-    "                   (default: the pictures that come with the program)\n"
-    "  --key N:B        put byte B (0-255) into the keyboard queue before frame N's key test\n"
-    "                   (frames from 0, the 15 dimming frames included); repeatable\n"
-    "  --trace FILE     write every mode set, port write, present and key read to FILE\n"
-    "  --font FILE      use the 1,024-byte ROM font table in FILE (e.g. dumped from a PC)\n"
-    "                   in place of the built-in one\n"
-    "  --rom-font FILE  write the 1,024-byte ROM font table to FILE and exit\n"
-    "\n"
-    "Export: one picture per tick of the PC timer (18.2065 a second), as the monitor shows\n"
-    "it for that tick. Outputs can be combined; each appears only once complete.\n"
-    "  --gif FILE       the whole show as an animated GIF with exact colours, looping\n"
-    "  --png DIR        every frame as DIR/frame-0000.png, frame-0001.png, ... (DIR must exist)\n"
-    "  --frame N        with --png FILE: frame N alone (from 0) as the PNG file FILE\n"
-    "  --video FILE     an MP4 video (H.264) at the timer's exact rate, through the ffmpeg\n"
-    "                   program (Debian package ffmpeg); 4:3 unless --no-aspect\n"
-    "  --scale K        every pixel K x K (1 to 16; default 1: 320 x 200)\n"
-    "  --aspect         show the screen as 4:3, 320 x 240 at scale 1 (default for video)\n"
-    "  --no-aspect      keep the screen's 320 x 200 pixels (default for GIF and PNG)\n"
-    "  --help           show this help\n";
+using render::Options;
 
 constexpr int EXIT_FAILED = 2;
-constexpr int MAX_SCALE = 16;
 constexpr uint8_t KEY_ESC = 27;
-
-struct Options {
-    std::string dataDir;
-    std::string tracePath;
-    std::string romFontPath;
-    std::string fontPath;
-    std::map<long, std::vector<uint8_t>> keys;  // frame -> bytes, in the order given
-    std::string gifPath;
-    std::string pngPath;
-    std::string videoPath;
-    long frame = -1;
-    int scale = 1;
-    std::optional<bool> aspect;
-};
-
-[[noreturn]] void usageError(const std::string& message) {
-    std::fprintf(stderr, "kelvinos2-render: %s\n%s", message.c_str(), USAGE);
-    std::exit(2);
-}
 
 [[noreturn]] void fail(const std::string& message) {
     std::fprintf(stderr, "kelvinos2-render: %s\n", message.c_str());
     std::exit(EXIT_FAILED);
-}
-
-bool parseNumber(const std::string& text, long low, long high, long& value) {
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtol(text.c_str(), &end, 10);
-    return errno == 0 && *end == '\0' && value >= low && value <= high;
-}
-
-// Output paths stay where the user meant them when the show moves to its picture directory.
-std::string absolutePath(const std::string& path) {
-    std::error_code ignored;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
-    return absolute.empty() ? path : absolute.string();
-}
-
-Options parseOptions(int argc, char** argv) {
-    Options options;
-    options.dataDir = frontend::defaultDataDir();
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc)
-                usageError(arg + " needs a value");
-            return argv[++i];
-        };
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(USAGE, stderr);
-            std::exit(0);
-        } else if (arg == "--data") {
-            options.dataDir = value();
-        } else if (arg == "--trace") {
-            options.tracePath = value();
-        } else if (arg == "--rom-font") {
-            options.romFontPath = value();
-        } else if (arg == "--font") {
-            options.fontPath = value();
-        } else if (arg == "--key") {
-            const std::string keyText = value();
-            const size_t colon = keyText.find(':');
-            long frame = 0;
-            long byte = 0;
-            if (colon == std::string::npos ||
-                !parseNumber(keyText.substr(0, colon), 0, 1'000'000, frame) ||
-                !parseNumber(keyText.substr(colon + 1), 0, 255, byte)) {
-                usageError("--key wants FRAME:BYTE, BYTE from 0 to 255, not \"" + keyText + "\"");
-            }
-            options.keys[frame].push_back(static_cast<uint8_t>(byte));
-        } else if (arg == "--gif") {
-            options.gifPath = value();
-        } else if (arg == "--png") {
-            options.pngPath = value();
-        } else if (arg == "--video") {
-            options.videoPath = value();
-        } else if (arg == "--frame") {
-            const std::string text = value();
-            if (!parseNumber(text, 0, 1'000'000, options.frame)) {
-                usageError("--frame wants a frame number from 0, not \"" + text + "\"");
-            }
-        } else if (arg == "--scale") {
-            const std::string text = value();
-            long scale = 0;
-            if (!parseNumber(text, 1, MAX_SCALE, scale)) {
-                usageError("--scale wants a whole number from 1 to " + std::to_string(MAX_SCALE) +
-                           ", not \"" + text + "\"");
-            }
-            options.scale = static_cast<int>(scale);
-        } else if (arg == "--aspect") {
-            options.aspect = true;
-        } else if (arg == "--no-aspect") {
-            options.aspect = false;
-        } else {
-            usageError("unknown option \"" + arg + "\"");
-        }
-    }
-    if (options.frame >= 0 && options.pngPath.empty())
-        usageError("--frame needs --png FILE");
-    for (std::string* path : {&options.gifPath, &options.pngPath, &options.videoPath}) {
-        if (!path->empty())
-            *path = absolutePath(*path);
-    }
-    return options;
 }
 
 // The frames the show is expected to run, for the progress line: the whole
@@ -328,7 +198,7 @@ int writeRomFont(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const Options options = parseOptions(argc, argv);
+    const Options options = render::parseOptions(argc, argv);
     if (!options.fontPath.empty()) {
         uint8_t font[pc::ROM_FONT_BYTES];
         std::string error;

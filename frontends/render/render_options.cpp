@@ -20,6 +20,8 @@ const char* const USAGE =
     "  --key N:B        put byte B (0-255) into the keyboard queue before frame N's key test\n"
     "                   (frames from 0, the 15 dimming frames included); repeatable\n"
     "  --trace FILE     write every mode set, port write, present and key read to FILE\n"
+    "  --font FILE      use the 1,024-byte ROM font table in FILE (e.g. dumped from a PC)\n"
+    "                   in place of the built-in one\n"
     "  --rom-font FILE  write the 1,024-byte ROM font table to FILE and exit\n"
     "\n"
     "Export: one picture per tick of the PC timer (18.2065 a second), as the monitor shows\n"
@@ -80,6 +82,8 @@ Options parseOptions(int argc, char** argv) {
             options.tracePath = value();
         } else if (arg == "--rom-font") {
             options.romFontPath = value();
+        } else if (arg == "--font") {
+            options.fontPath = value();
         } else if (arg == "--key") {
             const std::string keyText = value();
             const size_t colon = keyText.find(':');

@@ -15,6 +15,7 @@ struct Options {
     std::string dataDir;
     std::string tracePath;
     std::string romFontPath;
+    std::string fontPath;
     std::map<long, std::vector<uint8_t>> keys;  // frame -> bytes, in the order given
     std::string gifPath;
     std::string pngPath;

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/frontend.h"
+
 extern char** environ;
 
 namespace render {
@@ -33,11 +35,14 @@ std::string findOnPath(const std::string& program) {
 
 std::vector<std::string> ffmpegArguments(int width, int height, const std::string& output) {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    return {"ffmpeg",        "-hide_banner", "-loglevel",  "error", "-nostdin",  "-f",
-            "rawvideo",      "-pix_fmt",     "rgb24",      "-s",    size,        "-framerate",
-            "1193182/65536", "-i",           "-",          "-c:v",  "libx264",   "-preset",
-            "medium",        "-crf",         "16",         "-tune", "animation", "-pix_fmt",
-            "yuv420p",       "-movflags",    "+faststart", "-f",    "mp4",       "-y",
+    // The timer's exact rate, as a fraction.
+    const std::string rate =
+        std::to_string(pc::PIT_INPUT_HZ) + "/" + std::to_string(pc::PIT_DIVISOR);
+    return {"ffmpeg",   "-hide_banner", "-loglevel",  "error", "-nostdin",  "-f",
+            "rawvideo", "-pix_fmt",     "rgb24",      "-s",    size,        "-framerate",
+            rate,       "-i",           "-",          "-c:v",  "libx264",   "-preset",
+            "medium",   "-crf",         "16",         "-tune", "animation", "-pix_fmt",
+            "yuv420p",  "-movflags",    "+faststart", "-f",    "mp4",       "-y",
             output};
 }
 

@@ -3,15 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
-namespace window {
+#include "platform/frontend.h"
 
-std::chrono::nanoseconds idealTickTime(uint64_t tick) {
-    const uint64_t counts = tick * 65536u;
-    const uint64_t seconds = counts / 1193182u;
-    const uint64_t remainder = counts % 1193182u;
-    return std::chrono::nanoseconds(seconds * 1'000'000'000u +
-                                    remainder * 1'000'000'000u / 1193182u);
-}
+namespace window {
 
 PresentLog::~PresentLog() {
     std::string ignored;
@@ -33,7 +27,7 @@ void PresentLog::record(uint64_t frame, uint64_t tick, Clock::time_point shown) 
     if (!file_)
         return;
     using Millis = std::chrono::duration<double, std::milli>;
-    const double ideal = Millis(idealTickTime(tick)).count();
+    const double ideal = Millis(std::chrono::nanoseconds(pc::tickTimeNanos(tick))).count();
     const double at = Millis(shown - ticksStart_).count();
     std::fprintf(file_, "%llu %llu %.3f %.3f %.3f\n", static_cast<unsigned long long>(frame),
                  static_cast<unsigned long long>(tick), ideal, at, at - ideal);

@@ -37,7 +37,4 @@ class PresentLog {
     Clock::time_point ticksStart_{};
 };
 
-// The ideal time of tick k after the tick source started: k * 65,536 / 1,193,182 s.
-std::chrono::nanoseconds idealTickTime(uint64_t tick);
-
 }  // namespace window
