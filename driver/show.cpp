@@ -24,6 +24,15 @@ void printBanner() {
     std::printf("Kelvinos 2 v0.15a - Zvk - contato: %s\n", CONTACT_ADDRESS);
 }
 
+// Loads one of the pictures, or ends the program naming it.
+void loadPicture(const char* fileName, uint8_t* destination, uint16_t length) {
+    const int16_t result = loadPcx(fileName, destination, length);
+    if (result == PCX_NOT_OPENED)
+        fatalExit("Nao foi possivel abrir o arquivo %s.\n", fileName);
+    if (result == PCX_DAMAGED)
+        fatalExit("Arquivo %s invalido.\n", fileName);
+}
+
 }  // namespace
 
 void fatalExit(const char* message, ...) {
@@ -85,9 +94,9 @@ int main() {
         fatalExit("Falta memoria.\n");
     }
 
-    loadPcx("KELV2.PCX", walkerSheet, WALKER_SHEET_BYTES);
-    loadPcx("GARRA.PCX", bottleSheet, BOTTLE_SHEET_BYTES);
-    loadPcx("SCEN2.PCX", sceneImage, FRAME_BYTES);
+    loadPicture("KELV2.PCX", walkerSheet, WALKER_SHEET_BYTES);
+    loadPicture("GARRA.PCX", bottleSheet, BOTTLE_SHEET_BYTES);
+    loadPicture("SCEN2.PCX", sceneImage, FRAME_BYTES);
     std::fflush(stdout);  // the console is gone while the display is in graphics mode
 
     setVideoMode(pc::MODE_GRAPHICS);

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "driver/show.h"
 #include "graphics/display.h"
 
 namespace kelvinos {
@@ -30,16 +29,18 @@ bool headerFits(const uint8_t* header, uint16_t length) {
 
 }  // namespace
 
-void loadPcx(const char* fileName, uint8_t* destination, uint16_t length) {
+int16_t loadPcx(const char* fileName, uint8_t* destination, uint16_t length) {
     FILE* file = std::fopen(fileName, "rb");
     if (!file)
-        fatalExit("Nao foi possivel abrir o arquivo %s.\n", fileName);
+        return PCX_NOT_OPENED;
 
     uint8_t header[HEADER_BYTES];
     const size_t headerRead = std::fread(header, 1, sizeof header, file);
     // A directory or an unreadable file opens but gives a read error at once.
-    if (std::ferror(file))
-        fatalExit("Nao foi possivel abrir o arquivo %s.\n", fileName);
+    if (std::ferror(file)) {
+        std::fclose(file);
+        return PCX_NOT_OPENED;
+    }
 
     long fileSize = -1;
     if (std::fseek(file, 0, SEEK_END) == 0)
@@ -86,8 +87,10 @@ void loadPcx(const char* fileName, uint8_t* destination, uint16_t length) {
             }
         }
     }
-    if (damaged)
-        fatalExit("Arquivo %s invalido.\n", fileName);
+    if (damaged) {
+        std::fclose(file);
+        return PCX_DAMAGED;
+    }
 
     std::fseek(file, -PALETTE_BYTES, SEEK_END);
     for (int j = 0; j < PALETTE_BYTES; ++j) {
@@ -95,6 +98,7 @@ void loadPcx(const char* fileName, uint8_t* destination, uint16_t length) {
         currentPalette[j] = static_cast<uint8_t>(b < 0 ? 0 : b / 4);
     }
     std::fclose(file);
+    return PCX_LOADED;
 }
 
 }  // namespace kelvinos

@@ -2,8 +2,9 @@
 #include "graphics/pcx_loader.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -42,7 +43,8 @@ class PcxLoader : public ::testing::Test {
     Bytes load(const Bytes& bytes, uint16_t length) {
         const std::string path = write(bytes);
         Bytes destination(length + 16u, 0xEE);
-        kelvinos::loadPcx(path.c_str(), destination.data(), length);
+        EXPECT_EQ(kelvinos::loadPcx(path.c_str(), destination.data(), length),
+                  kelvinos::PCX_LOADED);
         return destination;
     }
     testing_support::TemporaryDirectory dir;
@@ -119,9 +121,17 @@ TEST_F(PcxLoader, EachLoadReplacesTheWholePalette) {
         ASSERT_EQ(kelvinos::currentPalette[i], 10) << i;
 }
 
-using PcxLoaderDeathTest = PcxLoader;
+// Descriptors this process holds open, so that a stream left open shows.
+size_t openDescriptors() {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++n;
+    return n;
+}
 
-TEST_F(PcxLoaderDeathTest, DamagedPicturesAreRefusedWithTheirName) {
+// A refused picture is reported to the caller with the file closed and the
+// palette as it was.
+TEST_F(PcxLoader, DamagedPicturesAreRefused) {
     const Bytes pixels(1000, 1);
     const Bytes good = pcx::encodePcx(pixels.data(), 10, 100, testPalette().data());
     auto withByte = [&](size_t at, uint8_t value) {
@@ -148,33 +158,29 @@ TEST_F(PcxLoaderDeathTest, DamagedPicturesAreRefusedWithTheirName) {
         {"a run's value byte missing before the palette",
          pcx::encodeHeader(10, 100) + Bytes(999, 1) + Bytes{0xC1} + palette},
     };
+    std::memset(kelvinos::currentPalette, 0x77, sizeof(kelvinos::Palette));
     for (const Case& c : cases) {
         const std::string path = write(c.file);
-        EXPECT_EXIT(
-            {
-                dup2(
-                    2,
-                    1);  // the message goes to standard output; the death test reads standard error
-                Bytes destination(1000);
-                kelvinos::loadPcx(path.c_str(), destination.data(), 1000);
-            },
-            ::testing::ExitedWithCode(1), "^Arquivo .*PICTURE.PCX invalido.\n$")
+        const size_t descriptors = openDescriptors();
+        Bytes destination(1000);
+        EXPECT_EQ(kelvinos::loadPcx(path.c_str(), destination.data(), 1000), kelvinos::PCX_DAMAGED)
             << c.name;
+        EXPECT_EQ(openDescriptors(), descriptors) << c.name << ": the file is closed";
+        EXPECT_EQ(std::count(kelvinos::currentPalette, kelvinos::currentPalette + 768, 0x77), 768)
+            << c.name << ": the palette is unchanged";
     }
 }
 
-TEST_F(PcxLoaderDeathTest, APictureThatCannotBeOpenedOrReadIsNamed) {
+TEST_F(PcxLoader, APictureThatCannotBeOpenedOrReadIsReportedSo) {
     std::filesystem::create_directory(dir.file("FOLDER.PCX"));
     const std::string missing = dir.file("MISSING.PCX");
     const std::string folder = dir.file("FOLDER.PCX");
     for (const std::string& path : {missing, folder}) {
-        EXPECT_EXIT(
-            {
-                dup2(2, 1);
-                uint8_t destination[1000];
-                kelvinos::loadPcx(path.c_str(), destination, 1000);
-            },
-            ::testing::ExitedWithCode(1), "^Nao foi possivel abrir o arquivo " + path + ".\n$");
+        const size_t descriptors = openDescriptors();
+        uint8_t destination[1000];
+        EXPECT_EQ(kelvinos::loadPcx(path.c_str(), destination, 1000), kelvinos::PCX_NOT_OPENED)
+            << path;
+        EXPECT_EQ(openDescriptors(), descriptors) << path << ": the file is closed";
     }
 }
 

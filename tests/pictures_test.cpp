@@ -195,29 +195,23 @@ TEST(ShowPictures, EachDecodesToItsSizeWithTheShowPalette) {
     }
 }
 
-// The show's loader ends the process on a damaged file, so each load runs in a
-// child that exits with 3 only when the pixels and colours came out right.
-TEST(ShowPicturesDeathTest, TheShowsLoaderTakesEachWithoutComplaint) {
+TEST(ShowPictures, TheShowsLoaderTakesEachWithoutComplaint) {
     for (const ShownPicture& shown : SHOWN) {
         pcx::DecodedPcx expected;
         std::string error;
         ASSERT_TRUE(pcx::decodePcx(readFile(dataPath(shown.name)), expected, error)) << error;
         const std::string path = dataPath(shown.name);
-        EXPECT_EXIT(
-            {
-                std::vector<uint8_t> buffer(expected.pixels.size() + 16, 0xEE);
-                kelvinos::loadPcx(path.c_str(), buffer.data(),
-                                  static_cast<uint16_t>(expected.pixels.size()));
-                bool same =
-                    std::equal(expected.pixels.begin(), expected.pixels.end(), buffer.begin());
-                same = same && buffer[expected.pixels.size()] == 0xEE;
-                for (int j = 0; j < 768; ++j)
-                    same = same && kelvinos::currentPalette[j] == expected.palette[j] / 4;
-                std::fprintf(stderr, same ? "loaded\n" : "loaded wrong\n");
-                std::exit(same ? 3 : 4);
-            },
-            ::testing::ExitedWithCode(3), "loaded")
+        std::vector<uint8_t> buffer(expected.pixels.size() + 16, 0xEE);
+        ASSERT_EQ(kelvinos::loadPcx(path.c_str(), buffer.data(),
+                                    static_cast<uint16_t>(expected.pixels.size())),
+                  kelvinos::PCX_LOADED)
             << shown.name;
+        EXPECT_TRUE(std::equal(expected.pixels.begin(), expected.pixels.end(), buffer.begin()))
+            << shown.name;
+        EXPECT_EQ(buffer[expected.pixels.size()], 0xEE) << shown.name;
+        for (int j = 0; j < 768; ++j)
+            ASSERT_EQ(kelvinos::currentPalette[j], expected.palette[j] / 4)
+                << shown.name << " " << j;
     }
 }
 
