@@ -135,8 +135,8 @@ const OutlinedMasks& outlinedMasks(uint8_t character) {
 
 }  // namespace
 
-void drawOutlinedGlyph(int16_t x, int16_t y, uint8_t character, uint8_t fillColour,
-                       uint8_t outlineColour) {
+void drawOutlinedGlyph(int16_t x, int16_t y, uint8_t character, uint8_t outlineColour,
+                       uint8_t fillColour) {
     if (character >= pc::ROM_FONT_CHARACTERS)
         return;
     const OutlinedMasks& masks = outlinedMasks(character);
@@ -178,7 +178,7 @@ void drawCaption(int16_t x, int16_t y, const char* text, uint8_t outlineColour,
                 gx = static_cast<int16_t>(e + 8 * i);
                 break;
         }
-        drawOutlinedGlyph(gx, gy, b, fillColour, outlineColour);
+        drawOutlinedGlyph(gx, gy, b, outlineColour, fillColour);
     }
 }
 

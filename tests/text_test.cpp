@@ -83,7 +83,7 @@ std::vector<Cell> operator+(std::vector<Cell> a, const std::vector<Cell>& b) {
 GuardedFrame outlinedCells(const std::vector<Cell>& cells) {
     return drawn([&] {
         for (const Cell& c : cells) {
-            drawOutlinedGlyph(i16(c.x), i16(c.y), static_cast<uint8_t>(c.character), FILL, OUTLINE);
+            drawOutlinedGlyph(i16(c.x), i16(c.y), static_cast<uint8_t>(c.character), OUTLINE, FILL);
         }
     });
 }
@@ -125,7 +125,7 @@ TEST(DrawGlyph, EveryFontDotBecomesAScaleSizedBlock) {
 TEST(DrawOutlinedGlyph, FillsInkAndOutlinesItsFourNeighbours) {
     for (int k = 0; k < pc::ROM_FONT_CHARACTERS; ++k) {
         const GuardedFrame f =
-            drawn([&] { drawOutlinedGlyph(100, 60, static_cast<uint8_t>(k), FILL, OUTLINE); });
+            drawn([&] { drawOutlinedGlyph(100, 60, static_cast<uint8_t>(k), OUTLINE, FILL); });
         for (int py = 0; py < SCREEN_HEIGHT; ++py) {
             for (int px = 0; px < SCREEN_WIDTH; ++px) {
                 const int c = px - 100;
@@ -163,7 +163,7 @@ TEST(DrawOutlinedGlyph, LoneDotAndDotsSideBySide) {
             continue;
         ++checked;
         const GuardedFrame f =
-            drawn([&] { drawOutlinedGlyph(100, 60, static_cast<uint8_t>(k), FILL, OUTLINE); });
+            drawn([&] { drawOutlinedGlyph(100, 60, static_cast<uint8_t>(k), OUTLINE, FILL); });
         const int x = 100 + dc, y = 60 + dr;
         EXPECT_EQ(f.at(x, y), FILL) << "glyph " << k;
         for (const auto& [nx, ny] : {std::pair{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}) {
@@ -189,7 +189,7 @@ TEST(DrawOutlinedGlyph, LoneDotAndDotsSideBySide) {
             continue;
         ++checked;
         const GuardedFrame f =
-            drawn([&] { drawOutlinedGlyph(100, 60, static_cast<uint8_t>(k), FILL, OUTLINE); });
+            drawn([&] { drawOutlinedGlyph(100, 60, static_cast<uint8_t>(k), OUTLINE, FILL); });
         EXPECT_EQ(f.at(100 + pairColumn, 60 + pairRow), FILL) << "glyph " << k;
         EXPECT_EQ(f.at(101 + pairColumn, 60 + pairRow), FILL) << "glyph " << k;
     }
@@ -198,7 +198,7 @@ TEST(DrawOutlinedGlyph, LoneDotAndDotsSideBySide) {
 }
 
 TEST(DrawText, BlankTextCodesOutsideTheFontAndNoScaleDrawNothing) {
-    EXPECT_TRUE(untouched(drawn([] { drawOutlinedGlyph(100, 100, ' ', FILL, OUTLINE); })));
+    EXPECT_TRUE(untouched(drawn([] { drawOutlinedGlyph(100, 100, ' ', OUTLINE, FILL); })));
     EXPECT_TRUE(untouched(drawn([] { drawCaption(100, 100, "   ", OUTLINE, FILL); })));
     EXPECT_TRUE(untouched(drawn([] { drawCaption(100, 100, "", OUTLINE, FILL); })));
     EXPECT_TRUE(untouched(drawn([] { drawCenteredCaption(100, "", OUTLINE, FILL); })));
@@ -207,7 +207,7 @@ TEST(DrawText, BlankTextCodesOutsideTheFontAndNoScaleDrawNothing) {
         for (int k = 128; k < 256; ++k) {
             drawGlyph(100, 100, static_cast<uint8_t>(k), 200, 1);
             drawGlyph(100, 100, static_cast<uint8_t>(k), 200, 3);
-            drawOutlinedGlyph(100, 100, static_cast<uint8_t>(k), FILL, OUTLINE);
+            drawOutlinedGlyph(100, 100, static_cast<uint8_t>(k), OUTLINE, FILL);
         }
         drawCaption(100, 100, "\x80\xA9\xFF", OUTLINE, FILL);
         drawBigText(100, 100, "\x80\xE3", 254);
@@ -256,7 +256,7 @@ void everyGlyphAtScale3(int16_t x, int16_t y) {
         drawGlyph(x, y, static_cast<uint8_t>(k), static_cast<uint8_t>(k), 3);
 }
 void outlinedW(int16_t x, int16_t y) {
-    drawOutlinedGlyph(x, y, 'W', FILL, OUTLINE);
+    drawOutlinedGlyph(x, y, 'W', OUTLINE, FILL);
 }
 void caption(int16_t x, int16_t y) {
     drawCaption(x, y, "Na~o consigo ver voce^!", OUTLINE, FILL);
