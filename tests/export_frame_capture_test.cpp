@@ -92,7 +92,8 @@ TEST_F(FrameCaptureTest, ThePixelMaskSelectsTheColours) {
     pc::outPort(pc::PORT_DAC_PIXEL_MASK, 0x0F);
     pc::halt();
     ASSERT_EQ(monitor.frames.size(), 1u);
-    EXPECT_EQ(monitor.frames[0].pixels[0], 0x05);
+    EXPECT_EQ(monitor.frames[0].pixels[0], 0x35)
+        << "frame memory as it is; the mask is in the colours";
     EXPECT_EQ(colourOf(monitor.frames[0], 0), (std::array<uint8_t, 3>{0, 255, 0}));
 }
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "frontends/render/frame_scaler.h"
+#include "frontends/common/frame_scaler.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ class FrameScalerSize : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(FrameScalerSize, RowsRepeatEvenlyInOrder) {
     const SizeCase& c = GetParam();
-    const render::FrameScaler scaler({c.scale, c.aspect});
+    const frontend::FrameScaler scaler({c.scale, c.aspect});
     EXPECT_EQ(scaler.width(), c.width);
     EXPECT_EQ(scaler.height(), c.height);
 

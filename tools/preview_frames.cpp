@@ -1,5 +1,6 @@
 #include "tools/preview_frames.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -36,7 +37,7 @@ struct Rgb {
     }
 };
 
-using Colours = frontend::Colours;
+using Colours = std::array<uint8_t, 768>;  // red, green, blue of each index
 
 Colours coloursOf(const uint8_t* palette6) {
     Colours colours;
@@ -221,7 +222,7 @@ bool writeShowFrames(const std::string& dir, std::string& error) {
         ++next;
         char name[32];
         std::snprintf(name, sizeof name, "show-%04d.png", clock);
-        if (!save(dir, name, show.frame(frontend::dacColours(pc::vgaState())), error))
+        if (!save(dir, name, show.frame(coloursOf(pc::vgaState().dac.data())), error))
             return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <bit>
 #include <cmath>
 
 #include "platform/frontend.h"
@@ -12,6 +13,10 @@ EM_JS(void, showMode, (int mode), { Module.onModeSet(mode); });
 EM_JS(void, showPicture, (const uint8_t* rgba, int bytes, uint32_t presents),
       { Module.onPicture(new Uint8ClampedArray(HEAPU8.buffer, rgba, bytes), presents); });
 EM_JS(void, tellKeyRead, (int key), { Module.onKeyRead(key); });
+
+// RGBA_BYTES lays the canvas's bytes out in order only on a little-endian machine, as WebAssembly
+// is.
+static_assert(std::endian::native == std::endian::little);
 
 namespace web {
 
@@ -54,14 +59,12 @@ void WebMonitor::idle() {
 }
 
 void WebMonitor::draw() {
-    frontend::presentPicture(pc::vgaState(), picture_);
-    for (size_t from = 0, to = 0; from < picture_.size(); from += 3, to += 4) {
-        canvasPixels_[to] = picture_[from];
-        canvasPixels_[to + 1] = picture_[from + 1];
-        canvasPixels_[to + 2] = picture_[from + 2];
-        canvasPixels_[to + 3] = 255;
-    }
-    showPicture(canvasPixels_.data(), static_cast<int>(canvasPixels_.size()), presents_);
+    const pc::VgaState& vga = pc::vgaState();
+    frontend::lookUpPixels(vga.frameMemory.data(),
+                           frontend::colourLookup(vga, frontend::RGBA_BYTES), canvasPixels_.data(),
+                           canvasPixels_.size());
+    showPicture(reinterpret_cast<const uint8_t*>(canvasPixels_.data()),
+                static_cast<int>(canvasPixels_.size() * sizeof(uint32_t)), presents_);
 }
 
 // Deadlines are absolute, so the show never drifts. Ticks that passed while the

@@ -30,8 +30,7 @@ class WebMonitor : public pc::Monitor {
     uint64_t ticksDue_ = 0;  // the last tick handed to the show
     uint32_t presents_ = 0;
     bool dirty_ = false;
-    frontend::Picture picture_{};
-    std::array<uint8_t, frontend::SCREEN_WIDTH * frontend::SCREEN_HEIGHT * 4> canvasPixels_{};
+    std::array<uint32_t, frontend::SCREEN_PIXELS> canvasPixels_{};  // frontend::RGBA_BYTES
 };
 
 }  // namespace web

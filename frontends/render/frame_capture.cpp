@@ -17,21 +17,15 @@ void FrameCapture::emitPending(bool last) {
         return;
     pending_ = false;
     const pc::VgaState& vga = pc::vgaState();
-    if (vga.pixelMask == 0xFF) {
-        std::memcpy(frame_.pixels.data(), vga.frameMemory.data(), frame_.pixels.size());
-    } else {
-        for (size_t i = 0; i < frame_.pixels.size(); ++i) {
-            frame_.pixels[i] = vga.frameMemory[i] & vga.pixelMask;
-        }
-    }
-    frame_.colours = frontend::dacColours(vga);
+    std::memcpy(frame_.pixels.data(), vga.frameMemory.data(), frame_.pixels.size());
+    frame_.colours = frontend::colourLookup(vga, frontend::RGB_NUMBER);
     frame_.last = last;
     consumer_(frame_);
     ++frame_.number;
 }
 
 void framePicture(const Frame& frame, frontend::Picture& out) {
-    frontend::presentPicture(frame.pixels.data(), frame.colours, 0xFF, out);
+    frontend::presentPicture(frame.pixels.data(), frame.colours, out);
 }
 
 }  // namespace render

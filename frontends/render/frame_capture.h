@@ -15,12 +15,13 @@
 
 namespace render {
 
-// One captured tick: colour indices (pixel mask applied) and the colours they show.
+// One captured tick: frame memory and the colour each of its bytes shows,
+// the pixel mask applied (frontend::RGB_NUMBER).
 struct Frame {
     long number = 0;  // from 0
     bool last = false;
-    std::array<uint8_t, frontend::SCREEN_WIDTH * frontend::SCREEN_HEIGHT> pixels{};
-    frontend::Colours colours{};
+    std::array<uint8_t, frontend::SCREEN_PIXELS> pixels{};
+    frontend::ColourLookup colours{};
 };
 
 // Fed by a pc::Monitor's calls; hands each finished frame to `consumer`.

@@ -3,9 +3,13 @@
 
 #include <string>
 
+#include "frontends/common/frame_scaler.h"
 #include "frontends/render/frame_capture.h"
 
 namespace render {
+
+using frontend::FrameScaler;
+using frontend::OutputSize;
 
 // An output under construction. Nothing appears under its name before finish()
 // succeeds; destroying an unfinished sink removes whatever it had written.

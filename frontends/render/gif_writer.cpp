@@ -22,10 +22,6 @@ constexpr int DISPOSE_DO_NOT = 1;  // leave the image in place for the next to d
 constexpr int SHORT_KEPT_RUNS[] = {2, 3, 4, 5, 8};
 constexpr unsigned MAX_THREADS = 8;
 
-uint32_t packColour(const uint8_t* rgb) {
-    return static_cast<uint32_t>(rgb[0]) << 16 | static_cast<uint32_t>(rgb[1]) << 8 | rgb[2];
-}
-
 // Bits a code needs to count up to `largest`; GIF codes have at least 2.
 int bitsFor(int largest) {
     int bits = 2;
@@ -107,11 +103,8 @@ GifWriter::GifWriter(FILE* file, OutputSize size, bool wholeFrames)
     canvas_.assign(static_cast<size_t>(WIDTH * HEIGHT), NOTHING_SHOWN);
 }
 
-const GifWriter::Palette* GifWriter::palette(const frontend::Colours& colours) {
-    Palette packed{};
-    for (size_t i = 0; i < 256; ++i)
-        packed[i] = packColour(&colours[i * 3]);
-    return &palettes_.try_emplace(packed, static_cast<int>(palettes_.size())).first->first;
+const GifWriter::Palette* GifWriter::palette(const frontend::ColourLookup& colours) {
+    return &palettes_.try_emplace(colours, static_cast<int>(palettes_.size())).first->first;
 }
 
 void GifWriter::add(const Frame& frame) {

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "frontends/common/file_output.h"
+#include "frontends/common/frame_scaler.h"
 #include "frontends/render/frame_capture.h"
-#include "frontends/render/frame_scaler.h"
 #include "frontends/render/frame_sink.h"
 #include "frontends/render/gif_compressor.h"
 
@@ -59,7 +59,7 @@ class GifWriter {
     struct CodePlan;
 
   private:
-    using Palette = std::array<uint32_t, 256>;  // 0xRRGGBB of each frame index
+    using Palette = frontend::ColourLookup;  // 0xRRGGBB of each frame index
 
     // A changed rectangle, in source pixels (inclusive), as the frame had it.
     struct Image {
@@ -80,7 +80,7 @@ class GifWriter {
         size_t bytes() const { return table.size() + data.size(); }
     };
 
-    const Palette* palette(const frontend::Colours& colours);
+    const Palette* palette(const frontend::ColourLookup& colours);
     // The orders of the global table worth trying.
     std::vector<std::vector<uint32_t>> globalTableCandidates() const;
     void useGlobalColours(const std::vector<uint32_t>& colours);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/render/frame_scaler.h"
+#include "frontends/common/frame_scaler.h"
 #include "frontends/render/frame_sink.h"
 #include "frontends/render/work_queue.h"
 

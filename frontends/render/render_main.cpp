@@ -15,10 +15,10 @@
 
 #include "driver/show_entry.h"
 #include "frontends/common/data_dir.h"
+#include "frontends/common/frame_scaler.h"
 #include "frontends/common/rom_font_file.h"
 #include "frontends/common/show_host.h"
 #include "frontends/render/frame_capture.h"
-#include "frontends/render/frame_scaler.h"
 #include "frontends/render/frame_sink.h"
 #include "frontends/render/gif_writer.h"
 #include "frontends/render/png_sequence.h"
@@ -68,7 +68,7 @@ struct Exports {
 Exports openExports(const Options& options) {
     Exports exports;
     std::string error;
-    const render::OutputSize pictureSize{options.scale, options.aspect.value_or(false)};
+    const frontend::OutputSize pictureSize{options.scale, options.aspect.value_or(false)};
     if (!options.gifPath.empty()) {
         auto gif = std::make_unique<render::GifExport>(options.gifPath, pictureSize);
         if (!gif->open(error))
@@ -77,7 +77,7 @@ Exports openExports(const Options& options) {
     }
     if (!options.videoPath.empty()) {
         auto video = std::make_unique<render::VideoExport>(
-            options.videoPath, render::OutputSize{options.scale, options.aspect.value_or(true)});
+            options.videoPath, frontend::OutputSize{options.scale, options.aspect.value_or(true)});
         if (!video->open(error))
             fail(error);
         exports.sinks.push_back(std::move(video));

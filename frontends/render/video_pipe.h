@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "frontends/common/file_output.h"
-#include "frontends/render/frame_scaler.h"
+#include "frontends/common/frame_scaler.h"
 #include "frontends/render/frame_sink.h"
 
 namespace render {

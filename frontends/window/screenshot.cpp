@@ -10,28 +10,11 @@
 namespace window {
 
 RgbImage screenshotImage(const frontend::Picture& picture, bool aspectCorrected) {
-    const int across = aspectCorrected ? SCREENSHOT_PIXEL_WIDTH : 1;
-    const int down = aspectCorrected ? SCREENSHOT_PIXEL_HEIGHT : 1;
+    const frontend::FrameScaler scaler(aspectCorrected ? SCREENSHOT_SIZE : frontend::OutputSize{});
     RgbImage image;
-    image.width = frontend::SCREEN_WIDTH * across;
-    image.height = frontend::SCREEN_HEIGHT * down;
-    image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
-    const size_t stride = static_cast<size_t>(image.width) * 3;
-    for (int y = 0; y < frontend::SCREEN_HEIGHT; ++y) {
-        uint8_t* row = image.rgb.data() + stride * static_cast<size_t>(y * down);
-        const uint8_t* source =
-            picture.data() + static_cast<size_t>(y) * frontend::SCREEN_WIDTH * 3;
-        uint8_t* out = row;
-        for (int x = 0; x < frontend::SCREEN_WIDTH; ++x, source += 3) {
-            for (int i = 0; i < across; ++i, out += 3) {
-                out[0] = source[0];
-                out[1] = source[1];
-                out[2] = source[2];
-            }
-        }
-        for (int i = 1; i < down; ++i)
-            std::copy(row, row + stride, row + stride * static_cast<size_t>(i));
-    }
+    image.width = scaler.width();
+    image.height = scaler.height();
+    scaler.scale(picture.data(), 3, image.rgb);
     return image;
 }
 

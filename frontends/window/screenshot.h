@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "frontends/common/frame_scaler.h"
 #include "frontends/common/present.h"
 
 namespace window {
 
-// Each pixel becomes 5 x 6, so 320 x 200 becomes 1,600 x 1,200: the 4:3 of the
-// monitor, every pixel exactly the same size.
-inline constexpr int SCREENSHOT_PIXEL_WIDTH = 5;
-inline constexpr int SCREENSHOT_PIXEL_HEIGHT = 6;
+// Aspect-corrected, each pixel becomes 5 x 6, so 320 x 200 becomes 1,600 x
+// 1,200: the 4:3 of the monitor, every pixel exactly the same size.
+inline constexpr frontend::OutputSize SCREENSHOT_SIZE{5, true};
 
 struct RgbImage {
     int width = 0;

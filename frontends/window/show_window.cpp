@@ -91,14 +91,8 @@ void ShowWindow::draw(const pc::VgaState& vga, bool everything) {
     if (everything)
         scaler_.invalidate();
 
-    const frontend::Colours colours = frontend::dacColours(vga);
-    uint32_t argb[256];
-    for (int i = 0; i < 256; ++i) {
-        const uint8_t* c = &colours[static_cast<size_t>(i) * 3];
-        argb[i] = 0xFF000000u | (uint32_t{c[0]} << 16) | (uint32_t{c[1]} << 8) | c[2];
-    }
-    for (size_t i = 0; i < picture_.size(); ++i)
-        picture_[i] = argb[vga.frameMemory[i] & vga.pixelMask];
+    frontend::lookUpPixels(vga.frameMemory.data(), frontend::colourLookup(vga, frontend::ARGB8888),
+                           picture_.data(), picture_.size());
 
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
         return;

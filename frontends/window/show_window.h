@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/common/present.h"
 #include "frontends/window/picture_scaler.h"
 #include "platform/frontend.h"
 
@@ -50,7 +51,7 @@ class ShowWindow {
     SDL_Surface* surface_ = nullptr;  // the window's, as last seen
     SDL_Surface* canvas_ = nullptr;   // ours, where the window's format is not 32-bit RGB
     PictureScaler scaler_;
-    std::array<uint32_t, 320 * 200> picture_{};
+    std::array<uint32_t, frontend::SCREEN_PIXELS> picture_{};
 };
 
 }  // namespace window

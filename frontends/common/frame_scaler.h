@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace render {
+namespace frontend {
 
 struct OutputSize {
     int scale = 1;
@@ -42,4 +42,4 @@ class FrameScaler {
     std::vector<int> firstOutputRow_;
 };
 
-}  // namespace render
+}  // namespace frontend

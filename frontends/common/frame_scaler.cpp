@@ -1,10 +1,10 @@
-#include "frontends/render/frame_scaler.h"
+#include "frontends/common/frame_scaler.h"
 
 #include <cstring>
 
 #include "frontends/common/present.h"
 
-namespace render {
+namespace frontend {
 
 namespace {
 constexpr int CORRECTED_HEIGHT = 240;  // 4:3 at a width of 320
@@ -12,19 +12,19 @@ constexpr int CORRECTED_HEIGHT = 240;  // 4:3 at a width of 320
 
 FrameScaler::FrameScaler(OutputSize size)
     : scale_(size.scale),
-      width_(frontend::SCREEN_WIDTH * size.scale),
-      height_((size.aspect ? CORRECTED_HEIGHT : frontend::SCREEN_HEIGHT) * size.scale) {
+      width_(SCREEN_WIDTH * size.scale),
+      height_((size.aspect ? CORRECTED_HEIGHT : SCREEN_HEIGHT) * size.scale) {
     sourceRow_.resize(static_cast<size_t>(height_));
-    firstOutputRow_.assign(frontend::SCREEN_HEIGHT + 1, height_);
+    firstOutputRow_.assign(SCREEN_HEIGHT + 1, height_);
     for (int y = height_ - 1; y >= 0; --y) {
-        const int row = static_cast<int>(static_cast<long>(y) * frontend::SCREEN_HEIGHT / height_);
+        const int row = static_cast<int>(static_cast<long>(y) * SCREEN_HEIGHT / height_);
         sourceRow_[static_cast<size_t>(y)] = row;
         firstOutputRow_[static_cast<size_t>(row)] = y;
     }
 }
 
 void FrameScaler::scale(const uint8_t* source, int bytesPerPixel, std::vector<uint8_t>& out) const {
-    const size_t sourceStride = static_cast<size_t>(frontend::SCREEN_WIDTH) * bytesPerPixel;
+    const size_t sourceStride = static_cast<size_t>(SCREEN_WIDTH) * bytesPerPixel;
     const size_t stride = static_cast<size_t>(width_) * bytesPerPixel;
     out.resize(stride * static_cast<size_t>(height_));
     for (int y = 0; y < height_; ++y) {
@@ -39,11 +39,11 @@ void FrameScaler::scale(const uint8_t* source, int bytesPerPixel, std::vector<ui
             continue;
         }
         uint8_t* to = row;
-        for (int x = 0; x < frontend::SCREEN_WIDTH; ++x, from += bytesPerPixel) {
+        for (int x = 0; x < SCREEN_WIDTH; ++x, from += bytesPerPixel) {
             for (int k = 0; k < scale_; ++k, to += bytesPerPixel)
                 std::memcpy(to, from, static_cast<size_t>(bytesPerPixel));
         }
     }
 }
 
-}  // namespace render
+}  // namespace frontend
