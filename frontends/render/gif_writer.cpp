@@ -20,6 +20,8 @@ constexpr int DISPOSE_DO_NOT = 1;  // leave the image in place for the next to d
 // Lengths below which a stretch of kept pixels may be written in its colours
 // rather than as transparent ones: each is tried on the best coding.
 constexpr int SHORT_KEPT_RUNS[] = {2, 3, 4, 5, 8};
+// Stretches of kept pixels are measured up to here: longer ones are never short.
+constexpr int MAX_KEPT_RUN = 255;
 constexpr unsigned MAX_THREADS = 8;
 
 // Bits a code needs to count up to `largest`; GIF codes have at least 2.
@@ -149,16 +151,27 @@ void GifWriter::add(const Frame& frame) {
     image.palette = colours;
     std::array<bool, 256> changed{};
     std::array<bool, 256> present{};
+    const int width = x1 - x0 + 1;
+    image.indices.resize(static_cast<size_t>(width * (y1 - y0 + 1)));
+    image.keptRun.resize(image.indices.size());
     for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) {
+        const size_t row = static_cast<size_t>((y - y0) * width);
+        uint8_t* indices = image.indices.data() + row;
+        uint8_t* keptRun = image.keptRun.data() + row;
+        // From the right, so that each kept pixel knows how many follow it.
+        int run = 0;
+        for (int x = x1; x >= x0; --x) {
             const size_t at = static_cast<size_t>(y * WIDTH + x);
             const uint8_t index = frame.pixels[at];
             const bool kept = colourOf[index] == canvas_[at];
-            image.indices.push_back(index);
-            image.kept.push_back(kept);
+            run = kept ? std::min(run + 1, MAX_KEPT_RUN) : 0;
+            indices[x - x0] = index;
+            keptRun[x - x0] = static_cast<uint8_t>(run);
             present[index] = true;
-            if (!kept)
+            if (!kept) {
                 changed[index] = true;
+                ++image.changedPixels;
+            }
             canvas_[at] = colourOf[index];
         }
     }
@@ -167,22 +180,19 @@ void GifWriter::add(const Frame& frame) {
     images_.push_back(std::move(image));
 }
 
-// The global table holds the colours needed by the most images; which order
-// of them gives the smaller file depends on the pictures, so two are tried:
-// the most needed first, and that order searched for shorter codes. The
-// plain GIF takes the first frame's colours as they are.
-std::vector<std::vector<uint32_t>> GifWriter::globalTableCandidates() const {
+// The global table holds the colours needed by the most images, reordered
+// for shorter codes: coding the whole show under the plain most-needed order
+// as well never gave a smaller file, and doubled the work. The plain GIF
+// takes the first frame's colours as they are.
+std::vector<uint32_t> GifWriter::globalTable() const {
     if (wholeFrames_)
-        return {std::vector<uint32_t>(images_.front().palette->begin(),
-                                      images_.front().palette->end())};
+        return {images_.front().palette->begin(), images_.front().palette->end()};
     std::vector<ColourNeed> needs;
     for (const Image& image : images_) {
-        const long changed = static_cast<long>(std::count(image.kept.begin(), image.kept.end(), 0));
-        needs.push_back({image.needed, changed, changed < static_cast<long>(image.kept.size())});
+        needs.push_back({image.needed, image.changedPixels,
+                         image.changedPixels < static_cast<long>(image.indices.size())});
     }
-    std::vector<uint32_t> mostNeeded = mostNeededColours(needs);
-    std::vector<uint32_t> searched = orderForShortCodes(needs, mostNeeded);
-    return {std::move(mostNeeded), std::move(searched)};
+    return orderForShortCodes(needs, mostNeededColours(needs));
 }
 
 void GifWriter::useGlobalColours(const std::vector<uint32_t>& colours) {
@@ -223,13 +233,14 @@ void GifWriter::codeRectangle(const Image& image, const CodePlan& plan, int shor
     // where it can makes the runs that LZW packs best. Whether a short stretch
     // of kept pixels is better transparent or in its colours depends on the
     // picture, so both are tried. Output rows that show the same source row
-    // are copies.
-    const Palette& colourOf = *image.palette;
+    // are copies. A plan's colours are distinct, so the code before shows
+    // this pixel's colour exactly when it is this pixel's code.
     const int scale = scaler_.scale();
     const int sourceWidth = image.x1 - image.x0 + 1;
     const auto stride = static_cast<size_t>(sourceWidth * scale);
     const int top = scaler_.firstOutputRow(image.y0);
     const int codeLimit = 1 << plan.codeSize;
+    const int transparent = plan.transparent;
     codes.resize(stride * static_cast<size_t>(scaler_.firstOutputRow(image.y1 + 1) - top));
     int previous = -1;
     size_t at = 0;
@@ -237,23 +248,19 @@ void GifWriter::codeRectangle(const Image& image, const CodePlan& plan, int shor
         const size_t firstRow = static_cast<size_t>(scaler_.firstOutputRow(y) - top);
         uint8_t* out = codes.data() + stride * firstRow;
         for (int x = 0; x < sourceWidth; ++x, ++at) {
-            const uint8_t index = image.indices[at];
-            const bool kept = image.kept[at] != 0;
-            const uint32_t colour = colourOf[index];
-            int code = plan.codeOfIndex[index];
-            if (kept && plan.transparent >= 0 && previous == plan.transparent) {
-                code = plan.transparent;
-            } else if (previous >= 0 && previous != plan.transparent &&
-                       plan.colourOfCode[static_cast<size_t>(previous)] == colour) {
-                code = previous;
-            } else if (kept && plan.transparent >= 0) {
-                int run = 1;
-                while (run < shortKeptRun && x + run < sourceWidth &&
-                       image.kept[at + static_cast<size_t>(run)])
-                    ++run;
-                const bool shortRun = previous >= 0 && run < shortKeptRun && x + run < sourceWidth;
-                if (!shortRun || code < 0 || code >= codeLimit)
-                    code = plan.transparent;
+            const int keptRun = image.keptRun[at];
+            int code = plan.codeOfIndex[image.indices[at]];
+            if (keptRun > 0 && transparent >= 0) {
+                if (previous == transparent) {
+                    code = transparent;
+                } else if (previous < 0 || previous != code) {
+                    // A stretch of kept pixels that ends in this row before
+                    // `shortKeptRun` is short.
+                    const bool shortRun =
+                        previous >= 0 && keptRun < shortKeptRun && x + keptRun < sourceWidth;
+                    if (!shortRun || code < 0 || code >= codeLimit)
+                        code = transparent;
+                }
             }
             previous = code;
             if (scale == 1) {
@@ -272,11 +279,16 @@ void GifWriter::codeRectangle(const Image& image, const CodePlan& plan, int shor
     }
 }
 
-// Codes the image by `plan` with `table` (empty: the global one); keeps it in
-// `best` if it is the smallest so far.
-bool GifWriter::code(Worker& worker, const Image& image, const CodePlan& plan, int shortKeptRun,
+// Codes the image by `plan` with `table` (empty: the global one), its kept
+// pixels transparent; keeps it in `best` if it is the smallest so far.
+bool GifWriter::code(Worker& worker, const Image& image, const CodePlan& plan,
                      std::vector<uint8_t> table, Coded& best) const {
-    codeRectangle(image, plan, shortKeptRun, worker.codes);
+    codeRectangle(image, plan, 0, worker.codes);
+    return compress(worker, image, plan, std::move(table), best);
+}
+
+bool GifWriter::compress(Worker& worker, const Image& image, const CodePlan& plan,
+                         std::vector<uint8_t> table, Coded& best) const {
     Coded coded;
     const int width = (image.x1 - image.x0 + 1) * scaler_.scale();
     if (!worker.compressor.compress(worker.codes, width,
@@ -294,7 +306,7 @@ bool GifWriter::code(Worker& worker, const Image& image, const CodePlan& plan, i
 
 bool GifWriter::codeImage(Worker& worker, const Image& image, Coded& best) const {
     const Palette& colourOf = *image.palette;
-    const bool anyKept = std::find(image.kept.begin(), image.kept.end(), true) != image.kept.end();
+    const bool anyKept = image.changedPixels < static_cast<long>(image.indices.size());
 
     if (wholeFrames_) {
         // The frame's own 256 colours, in its own order.
@@ -304,7 +316,7 @@ bool GifWriter::codeImage(Worker& worker, const Image& image, Coded& best) const
             own.colourOfCode[i] = colourOf[i];
         }
         const bool global = image.palette == images_.front().palette;
-        return code(worker, image, own, 0,
+        return code(worker, image, own,
                     global ? std::vector<uint8_t>{} : tableOf(colourOf.data(), 256), best);
     }
 
@@ -343,7 +355,7 @@ bool GifWriter::codeImage(Worker& worker, const Image& image, Coded& best) const
     int globalCodeSize = 9;
     if (fits) {
         global.codeSize = globalCodeSize = bitsFor(largest);
-        if (!code(worker, image, global, 0, {}, best))
+        if (!code(worker, image, global, {}, best))
             return false;
     }
 
@@ -370,41 +382,35 @@ bool GifWriter::codeImage(Worker& worker, const Image& image, Coded& best) const
         std::vector<uint32_t> table = colours;
         if (transparent)
             table.push_back(0);
-        return code(worker, image, plan, 0, tableOf(table.data(), table.size()), best);
+        return code(worker, image, plan, tableOf(table.data(), table.size()), best);
     };
     if (!local(image.needed, anyKept, plans[0]) || (anyKept && !local(image.all, false, plans[1])))
         return false;
     // The best way again, with short stretches of kept pixels in their colours.
+    // Where a length changes no code from the length before, it cannot do
+    // better, and the compression is skipped.
     if (best.transparent < 0)
         return true;
+    const CodePlan& bestPlan = *best.plan;
+    codeRectangle(image, bestPlan, 0, worker.previousCodes);
     for (int run : SHORT_KEPT_RUNS) {
-        if (!code(worker, image, *best.plan, run, best.table, best))
+        codeRectangle(image, bestPlan, run, worker.codes);
+        if (worker.codes == worker.previousCodes)
+            continue;
+        if (!compress(worker, image, bestPlan, best.table, best))
             return false;
+        worker.codes.swap(worker.previousCodes);
     }
     return true;
 }
 
 bool GifWriter::writeFile() {
+    useGlobalColours(globalTable());
     std::vector<Coded> coded;
-    std::vector<uint32_t> bestColours;
-    size_t bestBytes = 0;
-    for (const std::vector<uint32_t>& colours : globalTableCandidates()) {
-        useGlobalColours(colours);
-        std::vector<Coded> candidate;
-        if (!codeAll(candidate)) {
-            error_ = "giflib could not compress an image";
-            return false;
-        }
-        size_t bytes = tableOf(colours.data(), colours.size()).size();
-        for (const Coded& image : candidate)
-            bytes += image.bytes();
-        if (coded.empty() || bytes < bestBytes) {
-            coded = std::move(candidate);
-            bestColours = colours;
-            bestBytes = bytes;
-        }
+    if (!codeAll(coded)) {
+        error_ = "giflib could not compress an image";
+        return false;
     }
-    useGlobalColours(bestColours);
 
     const std::vector<uint8_t> globalTable = tableOf(globalColours_.data(), globalColours_.size());
     Output out{file_};

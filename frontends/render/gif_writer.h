@@ -67,7 +67,10 @@ class GifWriter {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         const Palette* palette = nullptr;
         std::vector<uint8_t> indices;  // the frame's indices, row by row
-        std::vector<uint8_t> kept;     // 1 for pixels that show the colour they had
+        // For each pixel that shows the colour it had, how many such follow
+        // it in its row, itself included (at most 255); 0 for the others.
+        std::vector<uint8_t> keptRun;
+        long changedPixels = 0;
         std::vector<uint32_t> needed;  // distinct colours of the changed pixels, sorted
         std::vector<uint32_t> all;     // distinct colours of every pixel, sorted
     };
@@ -81,17 +84,21 @@ class GifWriter {
     };
 
     const Palette* palette(const frontend::ColourLookup& colours);
-    // The orders of the global table worth trying.
-    std::vector<std::vector<uint32_t>> globalTableCandidates() const;
+    // The colours of the global table, in their order.
+    std::vector<uint32_t> globalTable() const;
     void useGlobalColours(const std::vector<uint32_t>& colours);
     bool codeAll(std::vector<Coded>& coded) const;
     // What one encoding thread needs of its own.
     struct Worker {
         GifCompressor compressor;
         std::vector<uint8_t> codes;
+        std::vector<uint8_t> previousCodes;
     };
-    bool code(Worker& worker, const Image& image, const CodePlan& plan, int shortKeptRun,
-              std::vector<uint8_t> table, Coded& best) const;
+    bool code(Worker& worker, const Image& image, const CodePlan& plan, std::vector<uint8_t> table,
+              Coded& best) const;
+    // Compresses the codes in `worker` as `code` does.
+    bool compress(Worker& worker, const Image& image, const CodePlan& plan,
+                  std::vector<uint8_t> table, Coded& best) const;
     bool codeImage(Worker& worker, const Image& image, Coded& best) const;
     void codeRectangle(const Image& image, const CodePlan& plan, int shortKeptRun,
                        std::vector<uint8_t>& codes) const;
