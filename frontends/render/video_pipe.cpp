@@ -16,6 +16,10 @@ extern char** environ;
 
 namespace render {
 
+namespace {
+constexpr int PIPE_BYTES = 1 << 20;
+}
+
 std::string findOnPath(const std::string& program) {
     const char* path = std::getenv("PATH");
     const std::string directories = path ? path : "/usr/bin:/bin";
@@ -98,6 +102,9 @@ bool VideoExport::startEncoder(std::string& error) {
         return false;
     }
     pipe_ = ends[1];
+    // A frame of the default size is about 230 KB: with room for a few, the
+    // show and ffmpeg wait for each other less. Only a speed-up if refused.
+    fcntl(pipe_, F_SETPIPE_SZ, PIPE_BYTES);
     return true;
 }
 
