@@ -125,13 +125,17 @@ class RenderMonitor : public pc::Monitor {
             trace_->present(pc::vgaState().frameMemory.data(), pc::FRAME_MEMORY_BYTES);
         ++presents_;
         queueKeysForFrame(presents_);
-        capture_.framePresented();
+        if (capturing())
+            capture_.framePresented();
     }
     void keyRead(uint8_t key) override {
         if (trace_)
             trace_->key(key);
     }
-    void idle() override { capture_.idle(); }
+    void idle() override {
+        if (capturing())
+            capture_.idle();
+    }
 
     long frames() const { return capture_.framesCaptured(); }
     // The first export error, which stopped the show; empty if none.
@@ -139,6 +143,9 @@ class RenderMonitor : public pc::Monitor {
     bool stoppedAfterSingleFrame() const { return stoppedAfterSingleFrame_; }
 
   private:
+    // With no export there is nothing to take a picture for.
+    bool capturing() const { return !exports_.sinks.empty(); }
+
     // Frame N's key test comes after the N-th present (and its dimming step).
     void queueKeysForFrame(long frame) {
         const auto found = options_.keys.find(frame);

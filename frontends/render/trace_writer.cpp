@@ -1,5 +1,6 @@
 #include "frontends/render/trace_writer.h"
 
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,18 +19,32 @@ void TraceWriter::append(const uint8_t* bytes, size_t count) {
         flush();
 }
 
-bool TraceWriter::flush() {
-    size_t done = 0;
-    while (done < buffer_.size() && !failed_) {
-        const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-        if (n > 0) {
-            done += static_cast<size_t>(n);
-        } else if (n < 0 && errno != EINTR) {
-            failed_ = true;
+bool TraceWriter::writeOut(const uint8_t* bytes, size_t count) {
+    iovec parts[2] = {{buffer_.data(), buffer_.size()}, {const_cast<uint8_t*>(bytes), count}};
+    int first = buffer_.empty() ? 1 : 0;
+    const int last = count > 0 ? 2 : 1;
+    while (first < last && !failed_) {
+        const ssize_t n = ::writev(fd_, parts + first, last - first);
+        if (n < 0) {
+            failed_ = errno != EINTR;
+            continue;
+        }
+        auto done = static_cast<size_t>(n);
+        while (first < last && done >= parts[first].iov_len) {
+            done -= parts[first].iov_len;
+            ++first;
+        }
+        if (first < last) {
+            parts[first].iov_base = static_cast<uint8_t*>(parts[first].iov_base) + done;
+            parts[first].iov_len -= done;
         }
     }
     buffer_.clear();
     return !failed_;
+}
+
+bool TraceWriter::flush() {
+    return writeOut(nullptr, 0);
 }
 
 void TraceWriter::mode(uint8_t mode) {
@@ -43,10 +58,10 @@ void TraceWriter::port(uint16_t port, uint8_t value) {
     append(record, sizeof record);
 }
 
+// The frame goes out from frame memory itself, behind what is buffered.
 void TraceWriter::present(const uint8_t* frameMemory, int bytes) {
-    const uint8_t tag = 'P';
-    append(&tag, 1);
-    append(frameMemory, static_cast<size_t>(bytes));
+    buffer_.push_back('P');
+    writeOut(frameMemory, static_cast<size_t>(bytes));
 }
 
 void TraceWriter::key(uint8_t byte) {

@@ -24,6 +24,8 @@ class TraceWriter {
 
   private:
     void append(const uint8_t* bytes, size_t count);
+    // Writes what is buffered, then `count` bytes from `bytes`, and empties the buffer.
+    bool writeOut(const uint8_t* bytes, size_t count);
     int fd_;
     std::vector<uint8_t> buffer_;
     bool failed_ = false;
