@@ -15,10 +15,10 @@ using terminal::KeyDecoder;
 constexpr int64_t TIMEOUT = terminal::LONE_ESCAPE_MICROS;
 
 Key byte(uint8_t b) {
-    return {false, b};
+    return frontend::character(b);
 }
 Key scan(uint8_t s) {
-    return {true, s};
+    return frontend::scanCode(s);
 }
 
 std::vector<Key> decodeAll(KeyDecoder& decoder, const std::string& bytes, int64_t now) {

@@ -64,7 +64,7 @@ compile() {
 jobs_max=$(nproc 2>/dev/null || echo 4)
 cd "$root"
 for source in driver/*.cpp graphics/*.cpp walkers/*.cpp script/*.cpp platform/*.cpp \
-    frontends/common/present.cpp frontends/common/show_host.cpp frontends/common/stop_signals.cpp web/*.cpp "$obj/rom_font.cpp"; do
+    frontends/common/present.cpp frontends/common/pc_keys.cpp frontends/common/show_host.cpp frontends/common/stop_signals.cpp web/*.cpp "$obj/rom_font.cpp"; do
     compile "$source" &
     if [ "$(jobs -rp | wc -l)" -ge "$jobs_max" ]; then wait -n || true; fi
 done

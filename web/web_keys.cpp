@@ -16,15 +16,37 @@ struct NamedKey {
     PcKey key;
 };
 
+using frontend::character;
+using frontend::scanCode;
+namespace scan = frontend::scan_code;
+namespace byte = frontend::key_byte;
+
+// KeyboardEvent.key names of the keys that are not one printable character.
 constexpr NamedKey NAMED_KEYS[] = {
-    {"Escape", {true, 27}},      {"Enter", {true, 13}},   {"Backspace", {true, 8}},
-    {"Tab", {true, 9}},          {"F1", {false, 59}},     {"F2", {false, 60}},
-    {"F3", {false, 61}},         {"F4", {false, 62}},     {"F5", {false, 63}},
-    {"F6", {false, 64}},         {"F7", {false, 65}},     {"F8", {false, 66}},
-    {"F9", {false, 67}},         {"F10", {false, 68}},    {"Home", {false, 71}},
-    {"ArrowUp", {false, 72}},    {"PageUp", {false, 73}}, {"ArrowLeft", {false, 75}},
-    {"ArrowRight", {false, 77}}, {"End", {false, 79}},    {"ArrowDown", {false, 80}},
-    {"PageDown", {false, 81}},   {"Insert", {false, 82}}, {"Delete", {false, 83}},
+    {"Escape", character(byte::ESC)},
+    {"Enter", character(byte::ENTER)},
+    {"Backspace", character(byte::BACKSPACE)},
+    {"Tab", character(byte::TAB)},
+    {"F1", scanCode(scan::F1)},
+    {"F2", scanCode(scan::F1 + 1)},
+    {"F3", scanCode(scan::F1 + 2)},
+    {"F4", scanCode(scan::F1 + 3)},
+    {"F5", scanCode(scan::F1 + 4)},
+    {"F6", scanCode(scan::F1 + 5)},
+    {"F7", scanCode(scan::F1 + 6)},
+    {"F8", scanCode(scan::F1 + 7)},
+    {"F9", scanCode(scan::F1 + 8)},
+    {"F10", scanCode(scan::F10)},
+    {"Home", scanCode(scan::HOME)},
+    {"ArrowUp", scanCode(scan::UP)},
+    {"PageUp", scanCode(scan::PAGE_UP)},
+    {"ArrowLeft", scanCode(scan::LEFT)},
+    {"ArrowRight", scanCode(scan::RIGHT)},
+    {"End", scanCode(scan::END)},
+    {"ArrowDown", scanCode(scan::DOWN)},
+    {"PageDown", scanCode(scan::PAGE_DOWN)},
+    {"Insert", scanCode(scan::INSERT)},
+    {"Delete", scanCode(scan::DELETE)},
 };
 
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
@@ -36,11 +58,7 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     PcKey key;
     if (!pcKeyFor(event->key, key))
         return EM_FALSE;
-    if (key.hasCharacter) {
-        pc::pushKey(key.code);
-    } else {
-        pc::pushScanCode(key.code);
-    }
+    frontend::pushPcKey(key);
     return EM_TRUE;  // taken: no scrolling, no focus moves, no button presses
 }
 
@@ -49,7 +67,7 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
 bool pcKeyFor(const char* browserKey, PcKey& key) {
     // A printable character is one ASCII byte; anything longer is a key name.
     if (browserKey[0] >= 32 && browserKey[0] <= 126 && browserKey[1] == '\0') {
-        key = {true, static_cast<uint8_t>(browserKey[0])};
+        key = character(static_cast<uint8_t>(browserKey[0]));
         return true;
     }
     for (const NamedKey& named : NAMED_KEYS) {

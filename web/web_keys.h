@@ -3,14 +3,11 @@
 
 #include <cstdint>
 
+#include "frontends/common/pc_keys.h"
+
 namespace web {
 
-// What one key press puts into the keyboard queue: a character byte, or (for a
-// key without a character) 0 followed by its scan code.
-struct PcKey {
-    bool hasCharacter = true;
-    uint8_t code = 0;  // the character byte, or the scan code
-};
+using frontend::PcKey;
 
 // The PC key for a browser KeyboardEvent.key value ("a", "Escape", "F1",
 // "ArrowUp", ...). False for keys the show does not get: modifiers alone, keys

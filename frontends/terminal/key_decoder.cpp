@@ -6,15 +6,11 @@ namespace terminal {
 
 namespace {
 
-constexpr uint8_t ESC = 27;
-constexpr uint8_t DELETE = 127;
-constexpr uint8_t BACKSPACE = 8;
+using namespace frontend::scan_code;
+using frontend::key_byte::BACKSPACE;
+using frontend::key_byte::ESC;
 
-// PC scan codes.
-constexpr uint8_t F1 = 59;  // F1..F10 are 59..68
-constexpr uint8_t F11 = 133, F12 = 134;
-constexpr uint8_t HOME = 71, UP = 72, PAGE_UP = 73, LEFT = 75, RIGHT = 77, END = 79, DOWN = 80,
-                  PAGE_DOWN = 81, INSERT = 82, DEL = 83;
+constexpr uint8_t DELETE_BYTE = 127;  // what most terminals send for Backspace
 
 // The key of a final letter: CSI A..D, H, F and P..S (with or without
 // parameters), and the same after SS3.
@@ -54,7 +50,7 @@ uint8_t tildeKey(int n) {
         case 2:
             return INSERT;
         case 3:
-            return DEL;
+            return DELETE;
         case 4:
         case 8:
             return END;
@@ -105,7 +101,7 @@ void KeyDecoder::feedByte(uint8_t byte, std::vector<Key>& keys) {
         if (byte == ESC) {
             pending_.push_back(static_cast<char>(byte));
         } else {
-            keys.push_back({false, byte == DELETE ? BACKSPACE : byte});
+            keys.push_back(frontend::character(byte == DELETE_BYTE ? BACKSPACE : byte));
         }
         return;
     }
@@ -113,12 +109,12 @@ void KeyDecoder::feedByte(uint8_t byte, std::vector<Key>& keys) {
         if (byte == '[' || byte == 'O') {
             pending_.push_back(static_cast<char>(byte));
         } else if (byte == ESC) {
-            keys.push_back(
-                {false, ESC});  // the first was a lone ESC; the second may begin a sequence
+            // The first was a lone ESC; the second may begin a sequence.
+            keys.push_back(frontend::character(ESC));
         } else {
             // Alt with a key: the key alone.
             pending_.clear();
-            keys.push_back({false, byte == DELETE ? BACKSPACE : byte});
+            keys.push_back(frontend::character(byte == DELETE_BYTE ? BACKSPACE : byte));
         }
         return;
     }
@@ -162,14 +158,14 @@ void KeyDecoder::finishSequence(std::vector<Key>& keys) {
         scan = letterKey(final);
     }
     if (scan != 0)
-        keys.push_back({true, scan});
+        keys.push_back(frontend::scanCode(scan));
 }
 
 void KeyDecoder::expire(int64_t nowMicros, std::vector<Key>& keys) {
     if (pending_.empty() || nowMicros - pendingSince_ < LONE_ESCAPE_MICROS)
         return;
     if (pending_.size() == 1)
-        keys.push_back({false, ESC});
+        keys.push_back(frontend::character(ESC));
     pending_.clear();
 }
 

@@ -10,15 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "frontends/common/pc_keys.h"
+
 namespace terminal {
 
 inline constexpr int64_t LONE_ESCAPE_MICROS = 40'000;
 
-struct Key {
-    bool extended = false;  // a key without a character code: 0, then `code` as the scan code
-    uint8_t code = 0;       // the character byte, or the scan code
-    bool operator==(const Key&) const = default;
-};
+using Key = frontend::PcKey;
 
 class KeyDecoder {
   public:

@@ -159,8 +159,8 @@ void TerminalMonitor::readKeys(int64_t now) {
 
 void TerminalMonitor::deliver(const std::vector<Key>& keys) {
     for (const Key& key : keys) {
-        if (key.extended) {
-            pc::pushScanCode(key.code);
+        if (key.kind == Key::Kind::ScanCode) {
+            frontend::pushPcKey(key);
         } else if (key.code == CTRL_C) {
             // The keyboard is raw, so Ctrl-C is a byte here, not SIGINT; it ends the show the same
             // way.
@@ -169,7 +169,7 @@ void TerminalMonitor::deliver(const std::vector<Key>& keys) {
         } else if (key.code == CTRL_Z) {
             suspend();
         } else {
-            pc::pushKey(key.code);
+            frontend::pushPcKey(key);
         }
     }
 }

@@ -4,36 +4,34 @@ namespace window {
 
 namespace {
 
-PcKey character(uint8_t code) {
-    return {PcKey::Kind::Character, code};
-}
-PcKey scanCode(uint8_t code) {
-    return {PcKey::Kind::ScanCode, code};
-}
+using frontend::character;
+using frontend::scanCode;
+namespace scan = frontend::scan_code;
+namespace byte = frontend::key_byte;
 
 // The cursor block and, without Num Lock, the keypad that doubles as it.
 PcKey cursorKeyFor(SDL_Keycode key, bool numLock) {
     switch (key) {
         case SDLK_HOME:
-            return scanCode(71);
+            return scanCode(scan::HOME);
         case SDLK_UP:
-            return scanCode(72);
+            return scanCode(scan::UP);
         case SDLK_PAGEUP:
-            return scanCode(73);
+            return scanCode(scan::PAGE_UP);
         case SDLK_LEFT:
-            return scanCode(75);
+            return scanCode(scan::LEFT);
         case SDLK_RIGHT:
-            return scanCode(77);
+            return scanCode(scan::RIGHT);
         case SDLK_END:
-            return scanCode(79);
+            return scanCode(scan::END);
         case SDLK_DOWN:
-            return scanCode(80);
+            return scanCode(scan::DOWN);
         case SDLK_PAGEDOWN:
-            return scanCode(81);
+            return scanCode(scan::PAGE_DOWN);
         case SDLK_INSERT:
-            return scanCode(82);
+            return scanCode(scan::INSERT);
         case SDLK_DELETE:
-            return scanCode(83);
+            return scanCode(scan::DELETE);
         default:
             break;
     }
@@ -41,25 +39,25 @@ PcKey cursorKeyFor(SDL_Keycode key, bool numLock) {
         return {};  // the keypad types digits, which come as text
     switch (key) {
         case SDLK_KP_7:
-            return scanCode(71);
+            return scanCode(scan::HOME);
         case SDLK_KP_8:
-            return scanCode(72);
+            return scanCode(scan::UP);
         case SDLK_KP_9:
-            return scanCode(73);
+            return scanCode(scan::PAGE_UP);
         case SDLK_KP_4:
-            return scanCode(75);
+            return scanCode(scan::LEFT);
         case SDLK_KP_6:
-            return scanCode(77);
+            return scanCode(scan::RIGHT);
         case SDLK_KP_1:
-            return scanCode(79);
+            return scanCode(scan::END);
         case SDLK_KP_2:
-            return scanCode(80);
+            return scanCode(scan::DOWN);
         case SDLK_KP_3:
-            return scanCode(81);
+            return scanCode(scan::PAGE_DOWN);
         case SDLK_KP_0:
-            return scanCode(82);
+            return scanCode(scan::INSERT);
         case SDLK_KP_PERIOD:
-            return scanCode(83);
+            return scanCode(scan::DELETE);
         default:
             return {};
     }
@@ -82,19 +80,19 @@ PcKey pcKeyFor(SDL_Keycode key, uint16_t modifiers) {
     const bool alt = (modifiers & (KMOD_ALT | KMOD_MODE)) != 0;
     switch (key) {
         case SDLK_ESCAPE:
-            return character(27);
+            return character(byte::ESC);
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            return character(13);
+            return character(byte::ENTER);
         case SDLK_BACKSPACE:
-            return character(8);
+            return character(byte::BACKSPACE);
         case SDLK_TAB:
-            return shift ? scanCode(15) : character(9);
+            return shift ? scanCode(scan::SHIFT_TAB) : character(byte::TAB);
         default:
             break;
     }
     if (key >= SDLK_F1 && key <= SDLK_F10)
-        return scanCode(static_cast<uint8_t>(59 + (key - SDLK_F1)));
+        return scanCode(static_cast<uint8_t>(scan::F1 + (key - SDLK_F1)));
     // Control letters give their control codes; the text input leaves them out.
     if (ctrl && !alt && key >= SDLK_a && key <= SDLK_z)
         return character(static_cast<uint8_t>(key - SDLK_a + 1));

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "frontends/common/pc_keys.h"
+
 namespace window {
 
 enum class WindowKey { None, ToggleFullscreen, Screenshot };
@@ -15,12 +17,7 @@ enum class WindowKey { None, ToggleFullscreen, Screenshot };
 // Alt+Enter and F11 switch fullscreen, F12 saves a screenshot.
 WindowKey windowKeyFor(SDL_Keycode key, uint16_t modifiers);
 
-struct PcKey {
-    enum class Kind { None, Character, ScanCode };
-    Kind kind = Kind::None;
-    uint8_t code = 0;
-    bool operator==(const PcKey&) const = default;
-};
+using frontend::PcKey;
 
 // What a key press gives the keyboard queue when its character does not come
 // as text input: Esc, Enter, Backspace, Tab, Ctrl+letter, and the keys that

@@ -156,11 +156,7 @@ void WindowMonitor::handleKeyDown(const SDL_KeyboardEvent& key) {
         case WindowKey::None:
             break;
     }
-    const PcKey pcKey = pcKeyFor(key.keysym.sym, key.keysym.mod);
-    if (pcKey.kind == PcKey::Kind::Character)
-        pc::pushKey(pcKey.code);
-    if (pcKey.kind == PcKey::Kind::ScanCode)
-        pc::pushScanCode(pcKey.code);
+    frontend::pushPcKey(pcKeyFor(key.keysym.sym, key.keysym.mod));
 }
 
 void WindowMonitor::takeScreenshot() {

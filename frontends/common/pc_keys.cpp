@@ -1,0 +1,14 @@
+#include "frontends/common/pc_keys.h"
+
+#include "platform/frontend.h"
+
+namespace frontend {
+
+void pushPcKey(PcKey key) {
+    if (key.kind == PcKey::Kind::Character)
+        pc::pushKey(key.code);
+    if (key.kind == PcKey::Kind::ScanCode)
+        pc::pushScanCode(key.code);
+}
+
+}  // namespace frontend
