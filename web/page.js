@@ -1,6 +1,7 @@
 // The page around the show: the console area and the canvas that take turns
-// as the PC's text and graphics modes, the Play and Fullscreen controls, and
-// the three pictures the show reads from its current directory.
+// as the PC's text and graphics modes, the card with Play over them, the
+// Fullscreen control and a touch screen's ESC, and the three pictures the show
+// reads from its current directory.
 (function () {
 'use strict';
 
@@ -11,9 +12,14 @@ const CONSOLE_ROWS = 25;
 const screenBox = document.getElementById('screen');
 const canvas = document.getElementById('canvas');
 const consoleArea = document.getElementById('console');
+const cover = document.getElementById('cover');
+const coverTitle = document.getElementById('cover-title');
+const coverText = document.getElementById('cover-text');
 const playButton = document.getElementById('play');
+const escapeButton = document.getElementById('escape');
 const fullscreenButton = document.getElementById('fullscreen');
 const statusLine = document.getElementById('status');
+const keysHint = document.getElementById('keys');
 const context = canvas.getContext('2d', { alpha: false });
 
 // What the page has seen of the show; read by its tests too.
@@ -27,16 +33,18 @@ const kelvinosPage = {
 };
 window.kelvinosPage = kelvinosPage;
 
-// Each picture as the server gave it, or null where there is none: the show
-// itself says which one it cannot open.
+// Each picture as the server gave it, or what went wrong: the show itself
+// says which one it cannot open, the page then says why.
 const picturesFetched = Promise.all(PICTURES.map(async (name) => {
   try {
     const response = await fetch(name);
-    return response.ok ? new Uint8Array(await response.arrayBuffer()) : null;
+    if (!response.ok) return { name, problem: `the server answered ${response.status} for it` };
+    return { name, bytes: new Uint8Array(await response.arrayBuffer()) };
   } catch (error) {
-    return null;
+    return { name, problem: 'it could not be fetched' };
   }
 }));
+let pictureProblems = [];
 
 let consoleLines = [];
 
@@ -48,6 +56,44 @@ function consolePrint(text) {
 
 function setStatus(text) {
   statusLine.textContent = text;
+}
+
+// The card over the monitor once the show has run or could not: a heading,
+// what to do next, and Play only where playing again can work.
+function showCover(title, text, playLabel) {
+  cover.classList.add('over');
+  cover.classList.toggle('problem', !playLabel);
+  coverTitle.textContent = title;
+  coverTitle.hidden = !title;
+  coverText.textContent = text;
+  coverText.hidden = !text;
+  playButton.hidden = !playLabel;
+  if (playLabel) {
+    playButton.textContent = playLabel;
+    playButton.disabled = false;
+  }
+  cover.hidden = false;
+}
+
+const REBUILD = 'Build the page again with web/build.sh --data DIR, where DIR holds KELV2.PCX, GARRA.PCX and ' +
+                'SCEN2.PCX, then reload this page.';
+
+// What to fix after the show ended at start-up with its own message on the console.
+function startUpAdvice(consoleText) {
+  if (/Falta memoria/.test(consoleText)) {
+    return 'The browser could not give the show its memory. Close other tabs, then reload this page.';
+  }
+  const named = /([A-Z0-9_]+\.PCX)/.exec(consoleText)?.[1];
+  const fetched = pictureProblems.find((problem) => problem.name === named) ?? pictureProblems[0];
+  if (fetched) return `${fetched.name} is missing from the page: ${fetched.problem}. ${REBUILD}`;
+  if (named) return `${named} on the server is damaged or not a picture the show can read. ${REBUILD}`;
+  return 'Reload this page to try again.';
+}
+
+// The page cannot play at all: say so on the card and in the status line.
+function showProblem(title, text) {
+  setStatus(`${title}.`);
+  showCover(title, text, null);
 }
 
 window.Module = {
@@ -79,32 +125,35 @@ window.Module = {
 
   onRuntimeInitialized() {
     picturesFetched.then((pictures) => {
-      pictures.forEach((bytes, i) => {
-        if (bytes) Module.FS.writeFile(PICTURES[i], bytes);
-      });
+      for (const { name, bytes } of pictures) {
+        if (bytes) Module.FS.writeFile(name, bytes);
+      }
+      pictureProblems = pictures.filter((picture) => picture.problem);
       kelvinosPage.ready = true;
       playButton.disabled = false;
+      playButton.focus();
       setStatus('Ready: press Play.');
     });
   },
 
   onAbort(what) {
-    playButton.disabled = true;
-    setStatus('The show stopped with an error: ' + what);
+    escapeButton.hidden = true;
+    showProblem('The show stopped with an error', `${what}. Reload this page to try again.`);
   },
 };
 
 // The program itself could not be loaded (a file missing from the page, the network gone).
 function failLoading(what) {
-  if (!kelvinosPage.ready) setStatus('The show could not be loaded: ' + what + '.');
+  if (!kelvinosPage.ready) showProblem('The show could not be loaded', `${what}. ${REBUILD}`);
 }
 // Browsers load nothing for a page opened as a file.
 if (location.protocol === 'file:') {
-  setStatus('The show must come from a web server: node web/serve.mjs DIR, then open the address it gives.');
+  showProblem('The show must come from a web server',
+              'Serve the page\'s folder with node web/serve.mjs DIR, then open the address it gives.');
 }
 window.addEventListener('unhandledrejection', (event) => failLoading(event.reason?.message ?? event.reason));
 window.addEventListener('error', (event) => {
-  if (event.target instanceof HTMLScriptElement) failLoading(event.target.getAttribute('src') + ' is missing');
+  if (event.target instanceof HTMLScriptElement) failLoading(`${event.target.getAttribute('src')} is missing`);
 }, true);
 
 async function play() {
@@ -114,6 +163,10 @@ async function play() {
   }
   playButton.disabled = true;
   playButton.blur();
+  cover.hidden = true;
+  consoleArea.hidden = false;
+  // A touch screen has no ESC key of its own; a mouse and keyboard do.
+  escapeButton.hidden = !isTouchScreen();
   setStatus('Playing.');
   kelvinosPage.playedAt = performance.now();
   let status;
@@ -122,15 +175,32 @@ async function play() {
   } catch (error) {
     // The show's start-up failures leave through exit(); its message is already on the console.
     if (!error || error.name !== 'ExitStatus') {
-      setStatus('The show stopped with an error: ' + error);
+      escapeButton.hidden = true;
+      showProblem('The show stopped with an error', `${error}. Reload this page to try again.`);
       throw error;
     }
     status = error.status;
   }
   kelvinosPage.exitStatus = status;
-  setStatus(status === 0 ? 'The show is over.' : 'The show could not start.');
-  playButton.textContent = 'Play again';
-  playButton.disabled = false;
+  escapeButton.hidden = true;
+  if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+  if (status === 0) {
+    setStatus('The show is over.');
+    showCover(null, null, 'Play again');
+    playButton.focus();
+  } else {
+    // Playing again would only meet the same failure: say what to change instead.
+    showProblem('The show could not start', startUpAdvice(consoleArea.textContent));
+  }
+}
+
+function isTouchScreen() {
+  return navigator.maxTouchPoints > 0 || window.matchMedia('(any-pointer: coarse)').matches;
+}
+
+// The on-screen ESC: the same key press as the keyboard's, through the same path.
+function pressEscape() {
+  window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', code: 'Escape', keyCode: 27, bubbles: true }));
 }
 
 // Fullscreen needs a user gesture: the button, F11 or Alt+Enter. Play itself
@@ -143,7 +213,9 @@ function toggleFullscreen() {
   }
 }
 
+if (isTouchScreen()) keysHint.textContent = 'ESC at the top right ends the show';
 playButton.addEventListener('click', play);
+escapeButton.addEventListener('click', pressEscape);
 fullscreenButton.addEventListener('click', () => {
   fullscreenButton.blur();
   toggleFullscreen();

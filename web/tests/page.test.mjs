@@ -132,6 +132,7 @@ describe('web page', { skip: Boolean(missing) }, () => {
 
   const consoleText = (page) => page.locator('#console').textContent();
   const canvasHidden = (page) => page.locator('#canvas').evaluate((canvas) => canvas.hidden);
+  const isVisible = (page, selector) => page.locator(selector).isVisible();
   const showEnded = (page, timeout) =>
     page.waitForFunction(() => kelvinosPage.exitStatus !== null, null, { timeout });
 
@@ -142,6 +143,8 @@ describe('web page', { skip: Boolean(missing) }, () => {
     assert.ok(await canvasHidden(page));
 
     await page.click('#play');
+    assert.ok(!(await isVisible(page, '#cover')), 'the card is gone once the show plays');
+    assert.ok(!(await isVisible(page, '#escape')), 'no on-screen ESC without a touch screen');
     await page.waitForFunction((frame) => kelvinosPage.presents > frame, TITLE_FIRST + 10, { timeout: 30_000 });
     const shownFrame = () => page.evaluate(() => kelvinosPage.presents - 1);
     const firstShot = await shownFrame();
@@ -192,17 +195,74 @@ describe('web page', { skip: Boolean(missing) }, () => {
     assert.equal(await consoleText(page), `${banner}\n`);
     assert.ok(await canvasHidden(page));
     assert.equal(await page.evaluate(() => kelvinosPage.exitStatus), 0);
+    assert.equal(await page.locator('#play').textContent(), 'Play again');
+    assert.ok(await isVisible(page, '#play'));
     assert.deepEqual(errors, []);
     await page.close();
   });
 
-  test('a missing or damaged picture shows the show\'s own message in the console', async (t) => {
+  test('before Play: the title, a line on the show, and a large Play in the middle of the monitor', async (t) => {
+    const { page } = await openPage();
+    for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }, { width: 800, height: 360 }]) {
+      await t.test(`${viewport.width} x ${viewport.height}`, async () => {
+        await page.setViewportSize(viewport);
+        assert.equal(await page.locator('#cover-title').textContent(), 'Kelvinos 2');
+        assert.match(await page.locator('#cover-text').textContent(), /PC of the 1990s/);
+        assert.ok(!(await isVisible(page, '#console')), 'no bare console before Play');
+        const boxes = await page.evaluate(() => {
+          const box = (selector) => document.querySelector(selector).getBoundingClientRect().toJSON();
+          return { display: box('.display'), play: box('#play'), title: box('#cover-title'), text: box('#cover-text') };
+        });
+        const { display, play } = boxes;
+        const centre = (box) => ({ x: box.x + box.width / 2, y: box.y + box.height / 2 });
+        assert.ok(Math.abs(centre(play).x - centre(display).x) < 1, `Play is not centred: ${JSON.stringify(boxes)}`);
+        assert.ok(Math.abs(centre(play).y - centre(display).y) < 1, `Play is not in the middle: ${JSON.stringify(boxes)}`);
+        assert.ok(play.width >= Math.max(display.width * 0.2, 100) && play.height >= 44, `Play is small: ${play.width}`);
+        for (const name of ['title', 'text', 'play']) {
+          const box = boxes[name];
+          assert.ok(box.x >= display.x && box.y >= display.y && box.x + box.width <= display.x + display.width &&
+                    box.y + box.height <= display.y + display.height, `the ${name} leaves the monitor`);
+        }
+      });
+    }
+    // Enter on the focused Play starts the show.
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => kelvinosPage.playedAt !== null, null, { timeout: 5_000 });
+    await page.close();
+  });
+
+  test('on a touch screen an on-screen ESC ends the show, and the end leaves fullscreen', async () => {
+    const banner = runRenderer(RENDERER, DATA_DIR, ['--key', '0:27']).stdout.split('\n')[0];
+    const { page, errors } = await openPage();
+    const cdp = await browser.newCDPSession(page);
+    await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    assert.ok(!(await isVisible(page, '#escape')), 'no ESC before Play');
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement?.id === 'screen');
+    await page.click('#play');
+    await page.waitForFunction((frame) => kelvinosPage.presents > frame, TITLE_FIRST, { timeout: 30_000 });
+    assert.ok(await isVisible(page, '#escape'), 'the ESC button in fullscreen');
+    await page.click('#escape');
+    await showEnded(page, ESC_TO_BANNER_MS);
+    assert.equal(await page.evaluate(() => kelvinosPage.exitStatus), 0);
+    assert.equal(await consoleText(page), `${banner}\n`);
+    assert.ok(await page.evaluate(() => kelvinosPage.keysRead.includes(27)), 'the show read ESC');
+    await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5_000 });
+    assert.ok(!(await isVisible(page, '#escape')), 'no ESC after the end');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('a missing or damaged picture: the show\'s own message in the console, and what to fix', async (t) => {
     const cases = [
-      { name: 'missing', picture: 'GARRA.PCX', damage: () => null },
-      { name: 'cut short', picture: 'SCEN2.PCX', damage: (bytes) => bytes.subarray(0, 200) },
-      { name: 'not a picture', picture: 'KELV2.PCX', damage: () => Buffer.from('not a picture\n') },
+      { name: 'missing', picture: 'GARRA.PCX', damage: () => null,
+        advice: /^GARRA\.PCX is missing from the page: the server answered 404 for it\. Build the page again with web\/build\.sh --data DIR/ },
+      { name: 'cut short', picture: 'SCEN2.PCX', damage: (bytes) => bytes.subarray(0, 200),
+        advice: /^SCEN2\.PCX on the server is damaged or not a picture the show can read\. Build the page again/ },
+      { name: 'not a picture', picture: 'KELV2.PCX', damage: () => Buffer.from('not a picture\n'),
+        advice: /^KELV2\.PCX on the server is damaged/ },
     ];
-    for (const { name, picture, damage } of cases) {
+    for (const { name, picture, damage, advice } of cases) {
       await t.test(`${picture} ${name}`, async () => {
         // The renderer, given the same pictures, tells what the console must show.
         const faultDir = join(workDir, `fault-${picture}`);
@@ -226,6 +286,10 @@ describe('web page', { skip: Boolean(missing) }, () => {
         assert.equal(await page.evaluate(() => kelvinosPage.exitStatus), 1);
         assert.equal(await page.evaluate(() => kelvinosPage.presents), 0);
         assert.ok(await canvasHidden(page));
+        // What to fix, and no Play that would only meet the same failure.
+        assert.equal(await page.locator('#cover-title').textContent(), 'The show could not start');
+        assert.match(await page.locator('#cover-text').textContent(), advice);
+        assert.ok(!(await isVisible(page, '#play')), 'Play after a start-up failure');
         assert.deepEqual(errors, []);
         await page.close();
       });
