@@ -37,6 +37,7 @@ while [ $# -gt 0 ]; do
 done
 
 command -v em++ >/dev/null || fail "em++ not found: install Debian's emscripten package"
+command -v cmake >/dev/null || fail "cmake not found: it lists the sources (Debian package cmake)"
 host_cxx=${CXX_FOR_BUILD:-c++}
 command -v "$host_cxx" >/dev/null || fail "no host C++ compiler ($host_cxx) for the ROM font tool"
 [ -d "$data" ] || fail "no picture directory $data"
@@ -63,11 +64,13 @@ compile() {
 }
 jobs_max=$(nproc 2>/dev/null || echo 4)
 cd "$root"
-for source in driver/*.cpp graphics/*.cpp walkers/*.cpp script/*.cpp platform/*.cpp \
-    frontends/common/present.cpp frontends/common/pc_keys.cpp frontends/common/show_host.cpp frontends/common/stop_signals.cpp web/*.cpp "$obj/rom_font.cpp"; do
+# The same list of show, PC and host sources as the native build's (cmake/sources.cmake).
+cmake -DOUT="$obj/sources.txt" -P "$root/web/list_sources.cmake"
+echo "$obj/rom_font.cpp" >>"$obj/sources.txt"
+while IFS= read -r source; do
     compile "$source" &
     if [ "$(jobs -rp | wc -l)" -ge "$jobs_max" ]; then wait -n || true; fi
-done
+done <"$obj/sources.txt"
 wait
 [ ! -e "$obj/failed" ] || { echo "web/build.sh: compiling failed" >&2; exit 1; }
 

@@ -1,0 +1,23 @@
+# Which files make the parts of the program that every build shares: the show,
+# the emulated PC and the host the front ends play it through. The native
+# build reads this, and so does the web build (web/build.sh, through
+# web/list_sources.cmake), so that a file added here is in both.
+# Paths are relative to the source tree's top.
+
+# The show: plain procedural code on the PC services of platform/pc.h.
+set(KELVINOS_SHOW_SOURCE_GLOBS driver/*.cpp graphics/*.cpp walkers/*.cpp script/*.cpp)
+
+# The emulated PC, but for its ROM font table, which the build makes from platform/rom-font.txt.
+set(KELVINOS_PC_SOURCES
+  platform/vga.cpp
+  platform/timer.cpp
+  platform/keyboard.cpp
+  platform/stop.cpp
+  platform/rom_font_loader.cpp)
+
+# What every front end needs to play the show, the web page included.
+set(KELVINOS_HOST_SOURCES
+  frontends/common/present.cpp
+  frontends/common/pc_keys.cpp
+  frontends/common/stop_signals.cpp
+  frontends/common/show_host.cpp)
