@@ -141,12 +141,27 @@ TEST(StartUpFailures, APictureThatCannotBeOpenedOrReadIsNamed) {
         expectStartUpFailure(c.what, message(OPEN_FAILED, c.picture), c.prepare);
 }
 
-TEST(StartUpFailures, AnEndlessDeviceInPlaceOfAPictureIsRefusedAtOnce) {
-    for (const char* device : {"/dev/zero", "/dev/urandom"}) {
-        expectStartUpFailure(std::string("SCEN2.PCX a link to ") + device,
-                             message(DAMAGED, "SCEN2.PCX"), [&](const TemporaryDirectory& d) {
-                                 std::filesystem::remove(d.file("SCEN2.PCX"));
-                                 std::filesystem::create_symlink(device, d.file("SCEN2.PCX"));
+TEST(StartUpFailures, WhatIsNotAFileInPlaceOfAPictureCannotBeOpened) {
+    // Neither read for ever (a device) nor waited on (a FIFO nobody writes).
+    const struct {
+        const char* what;
+        const char* picture;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"SCEN2.PCX a link to /dev/zero", "SCEN2.PCX",
+         [](const std::string& at) { std::filesystem::create_symlink("/dev/zero", at); }},
+        {"SCEN2.PCX a link to /dev/urandom", "SCEN2.PCX",
+         [](const std::string& at) { std::filesystem::create_symlink("/dev/urandom", at); }},
+        {"KELV2.PCX a FIFO", "KELV2.PCX",
+         [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
+        {"GARRA.PCX a FIFO", "GARRA.PCX",
+         [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
+    };
+    for (const auto& c : cases) {
+        expectStartUpFailure(c.what, message(OPEN_FAILED, c.picture),
+                             [&](const TemporaryDirectory& d) {
+                                 std::filesystem::remove(d.file(c.picture));
+                                 c.make(d.file(c.picture));
                              });
     }
 }

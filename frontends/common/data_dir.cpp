@@ -1,13 +1,54 @@
 #include "frontends/common/data_dir.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "frontends/common/file_output.h"
+
 namespace frontend {
+
+namespace {
+
+bool isOtherThanAFile(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+// A private directory with a link to each picture of `dir` that is a regular
+// file (or that the show is to find unreadable itself), and none to the rest.
+bool enterPicturesThatAreFiles(const std::string& dir, const std::vector<std::string>& pictures,
+                               std::string& error) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/kelvinos2-pictures-XXXXXX";
+    if (!mkdtemp(name.data())) {
+        error = "cannot make a directory for the pictures in " + dir + ": " + std::strerror(errno);
+        return false;
+    }
+    removeAtExit(name);
+    for (const std::string& picture : pictures) {
+        if (isOtherThanAFile(picture))
+            continue;
+        const std::string link = name + "/" + std::filesystem::path(picture).filename().string();
+        if (symlink(picture.c_str(), link.c_str()) != 0) {
+            error = "cannot link " + picture + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    if (chdir(name.c_str()) != 0) {
+        error = "cannot use the picture directory " + dir + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 std::string defaultDataDir() {
     std::error_code ignored;
@@ -22,10 +63,25 @@ std::string defaultDataDir() {
     return KELVINOS_BUILD_DATA_DIR;
 }
 
+std::vector<std::string> picturePaths(const std::string& dir) {
+    std::error_code ignored;
+    const std::filesystem::path absolute = std::filesystem::absolute(dir, ignored);
+    std::vector<std::string> paths;
+    for (const char* name : PICTURE_NAMES)
+        paths.push_back(
+            ((absolute.empty() ? std::filesystem::path(dir) : absolute) / name).string());
+    return paths;
+}
+
 bool enterDataDir(const std::string& dir, std::string& error) {
+    const std::vector<std::string> pictures = picturePaths(dir);
     if (chdir(dir.c_str()) != 0) {
         error = "cannot use the picture directory " + dir + ": " + std::strerror(errno);
         return false;
+    }
+    for (const std::string& picture : pictures) {
+        if (isOtherThanAFile(picture))
+            return enterPicturesThatAreFiles(dir, pictures, error);
     }
     return true;
 }

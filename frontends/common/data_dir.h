@@ -2,14 +2,24 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace frontend {
+
+// The names under which the show opens its pictures, in its current directory.
+inline constexpr const char* PICTURE_NAMES[] = {"KELV2.PCX", "GARRA.PCX", "SCEN2.PCX"};
 
 // The pictures that come with the program: beside an installed executable
 // (../share/kelvinos2), else those of the source tree it was built from.
 std::string defaultDataDir();
 
-// Makes `dir` the current directory, where the show opens its pictures.
+// The file of each picture in `dir`, whether it exists or not.
+std::vector<std::string> picturePaths(const std::string& dir);
+
+// Makes `dir` the directory where the show opens its pictures. A picture that
+// is there but is not a regular file (a FIFO, a device) is not shown to the
+// show at all, so that it reports that picture as one it cannot open instead
+// of waiting on it or reading it for ever.
 bool enterDataDir(const std::string& dir, std::string& error);
 
 }  // namespace frontend
