@@ -1,5 +1,6 @@
 // PNG frames: every frame as a numbered file, or one chosen frame; each the
-// picture the monitor showed for that tick.
+// picture the monitor showed for that tick. A folder of frames gets a whole
+// sequence of one run, or keeps what it had.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -69,5 +70,81 @@ TEST(PngExport, OneFrameAloneWithTheAspectCorrection) {
     const Rgb picture = enlarge(TracePictures(dir.file("trace.bin")).picture(1000), 1, 240);
     EXPECT_EQ(readFile(dir.file("one.png")), frontend::encodePng(picture.data(), 320, 240));
 }
+
+// What the folder holds before, by name, and what it must hold after: the
+// old frames of a longer run, and a file of the user's own that stays.
+struct FolderCase {
+    const char* name;
+    std::vector<std::string> options;  // with --png OUT/frames
+    bool folderExists;
+    std::vector<std::string> before;
+    int status;
+    const char* message;
+    long framesAfter;  // new frames; -1: the old ones untouched
+};
+
+class PngFolder : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(PngFolder, HoldsOneWholeSequenceOrWhatItHad) {
+    const FolderCase& c = GetParam();
+    TemporaryDirectory pictures;
+    writeShowPictures(pictures.path());
+    TemporaryDirectory out;
+    const std::string frames = out.file("frames");
+    if (c.folderExists)
+        std::filesystem::create_directory(frames);
+    for (const std::string& name : c.before)
+        std::ofstream(frames + "/" + name) << "old";
+    std::vector<std::string> arguments = {"--data", pictures.path(), "--key",
+                                          "10:27",  "--png",         frames};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const auto result = runProgram(rendererPath(), arguments);
+    EXPECT_EQ(result.exitStatus, c.status) << result.standardError;
+    EXPECT_NE(result.standardError.find(c.message), std::string::npos) << result.standardError;
+    EXPECT_EQ(namesIn(out.path()), std::vector<std::string>{"frames"})
+        << "a temporary folder is left beside it";
+
+    std::vector<std::string> wanted;
+    if (c.framesAfter < 0) {
+        wanted = c.before;
+    } else {
+        for (const std::string& name : c.before) {
+            if (name.rfind("frame-", 0) != 0)
+                wanted.push_back(name);
+        }
+        for (long k = 0; k < c.framesAfter; ++k) {
+            char name[32];
+            std::snprintf(name, sizeof name, "frame-%04ld.png", k);
+            wanted.push_back(name);
+        }
+    }
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(namesIn(frames), wanted);
+    for (const std::string& name : wanted) {
+        const bool isNew = c.framesAfter >= 0 && name.rfind("frame-", 0) == 0;
+        EXPECT_EQ(readFile(frames + "/" + name).size() == 3, !isNew) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PngFolder,
+    ::testing::Values(FolderCase{"AMissingFolderIsMade", {}, false, {}, 0, "", 25},
+                      FolderCase{"AnEmptyFolderIsFilled", {}, true, {}, 0, "", 25},
+                      FolderCase{"OtherFilesStay", {}, true, {"notes.txt", "frame.txt"}, 0, "", 25},
+                      FolderCase{"AFolderWithFramesIsRefused",
+                                 {},
+                                 true,
+                                 {"frame-0000.png", "frame-2414.png", "notes.txt"},
+                                 2,
+                                 "holds frames already (frame-*.png); give --overwrite",
+                                 -1},
+                      FolderCase{"OverwriteRemovesEveryOldFrame",
+                                 {"--overwrite"},
+                                 true,
+                                 {"frame-0000.png", "frame-2414.png", "notes.txt"},
+                                 0,
+                                 "",
+                                 25}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

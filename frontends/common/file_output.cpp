@@ -1,23 +1,28 @@
 #include "frontends/common/file_output.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <system_error>
 
 namespace frontend {
 
 namespace {
 
-// Temporary files still pending, removed if the process exits through std::exit
-// (a failing start of the show) before their owners commit or discard them.
-// Files may be written on several threads. Never destroyed, so that it
-// outlives every static destructor.
+// Names still pending, removed if the process exits through std::exit before
+// their owners keep or remove them. Files may be written on several threads.
+// Never destroyed, so that it outlives every static destructor.
 struct Pending {
     std::mutex mutex;
     std::vector<std::string> names;
@@ -28,89 +33,267 @@ Pending& pending() {
     return *pending;
 }
 
-void removePendingTemporaries() {
+void removePendingNames() {
     std::lock_guard lock(pending().mutex);
-    for (const std::string& name : pending().names)
-        std::remove(name.c_str());
+    for (const std::string& name : pending().names) {
+        std::error_code ignored;
+        std::filesystem::remove_all(name, ignored);
+    }
 }
 
-void addPending(const std::string& name) {
-    static const bool registered = std::atexit(removePendingTemporaries) == 0;
-    (void)registered;
-    std::lock_guard lock(pending().mutex);
-    pending().names.push_back(name);
+std::string failure(const std::string& path, int error) {
+    return path + ": " + std::strerror(error);
 }
 
-void dropPending(const std::string& name) {
-    std::lock_guard lock(pending().mutex);
-    auto& names = pending().names;
-    const auto found = std::find(names.begin(), names.end(), name);
-    if (found != names.end())
-        names.erase(found);
+// Six letters no other process can guess.
+std::string randomSuffix() {
+    static constexpr char LETTERS[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char bytes[6] = {};
+    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        static unsigned counter = 0;
+        const unsigned seed = static_cast<unsigned>(getpid()) * 2654435761u + ++counter;
+        for (size_t i = 0; i < sizeof bytes; ++i)
+            bytes[i] = static_cast<unsigned char>(seed >> (i * 5));
+    }
+    std::string suffix;
+    for (unsigned char byte : bytes)
+        suffix += LETTERS[byte % (sizeof LETTERS - 1)];
+    return suffix;
+}
+
+// The name the kernel resolved an open descriptor to.
+std::string pathOfDescriptor(int fd, const std::string& fallback) {
+    char link[PATH_MAX];
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = readlink(proc.c_str(), link, sizeof link - 1);
+    if (n > 0 && link[0] == '/')
+        return std::string(link, static_cast<size_t>(n));
+    char resolved[PATH_MAX];
+    return realpath(fallback.c_str(), resolved) ? std::string(resolved) : fallback;
+}
+
+// A link in a world-writable sticky folder (/tmp) that neither this user nor
+// the folder's owner made: whoever made it may point it at anything of ours.
+// The rule the kernel applies where fs.protected_symlinks is on.
+bool plantedByAnotherUser(const std::string& path) {
+    struct stat link {};
+    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode) || link.st_uid == geteuid())
+        return false;
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0)
+        return false;
+    const bool shared = (info.st_mode & S_ISVTX) && (info.st_mode & S_IWOTH);
+    return shared && link.st_uid != info.st_uid;
+}
+
+bool isNullDevice(const struct stat& info) {
+    return S_ISCHR(info.st_mode) && major(info.st_rdev) == 1 && minor(info.st_rdev) == 3;
 }
 
 }  // namespace
 
-std::string temporaryNameFor(const std::string& path) {
-    return path + ".part" + std::to_string(static_cast<long>(getpid()));
-}
-
-bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
-                         std::string& error) {
-    AtomicOutputFile output(path);
-    if (!output.open(error))
-        return false;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), output.file()) != bytes.size()) {
-        error = path + ": " + std::strerror(errno);
+bool resolveOutput(const std::string& path, OutputTarget& target, std::string& error) {
+    target = OutputTarget{};
+    if (path.empty()) {
+        error = "an output needs a name";
         return false;
     }
-    return output.commit(error);
-}
-
-bool canCreateFile(const std::string& path, std::string& error) {
-    const std::string temporary = temporaryNameFor(path);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (plantedByAnotherUser(path)) {
+        error = path +
+                ": a symbolic link that another user made in a shared folder; it is not "
+                "followed";
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
     if (fd < 0) {
-        error = path + ": " + std::strerror(errno);
+        const int openErrno = errno;
+        struct stat link {};
+        if (openErrno == ENOENT && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+            error = path + ": a symbolic link to nothing";
+            return false;
+        }
+        if (openErrno != ENOENT) {
+            error = failure(path, openErrno);
+            return false;
+        }
+        target.path = path;
+        return true;
+    }
+    struct stat info {};
+    const bool known = fstat(fd, &info) == 0;
+    const int statErrno = errno;
+    target.path = pathOfDescriptor(fd, path);
+    ::close(fd);
+    if (!known) {
+        error = failure(path, statErrno);
         return false;
     }
-    ::close(fd);
-    ::unlink(temporary.c_str());
+    if (S_ISDIR(info.st_mode)) {
+        error = failure(path, EISDIR);
+        return false;
+    }
+    target.exists = true;
+    target.direct = !S_ISREG(info.st_mode);
+    target.nullDevice = isNullDevice(info);
+    target.device = info.st_dev;
+    target.inode = info.st_ino;
+    target.mode = info.st_mode;
     return true;
 }
 
-TemporaryOutput::TemporaryOutput(std::string path)
-    : path_(std::move(path)), temporary_(temporaryNameFor(path_)) {
-    addPending(temporary_);
+bool sameFile(const OutputTarget& a, const OutputTarget& b) {
+    if (a.exists != b.exists)
+        return false;
+    if (a.exists)
+        return a.device == b.device && a.inode == b.inode;
+    std::error_code ignored;
+    const auto canonical = [&](const std::string& path) {
+        const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+        return std::filesystem::weakly_canonical(absolute, ignored).lexically_normal();
+    };
+    return canonical(a.path) == canonical(b.path);
 }
 
-bool TemporaryOutput::commit(std::string& error) {
-    if (!pending_)
+mode_t currentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
+    }
+    // Without /proc: reading the mask means setting it for a moment.
+    const mode_t mask = umask(022);
+    umask(mask);
+    return mask;
+}
+
+void removeAtExit(const std::string& path) {
+    static const bool registered = std::atexit(removePendingNames) == 0;
+    (void)registered;
+    std::lock_guard lock(pending().mutex);
+    pending().names.push_back(path);
+}
+
+void keepAtExit(const std::string& path) {
+    std::lock_guard lock(pending().mutex);
+    auto& names = pending().names;
+    const auto found = std::find(names.begin(), names.end(), path);
+    if (found != names.end())
+        names.erase(found);
+}
+
+bool OutputFile::open(std::string& error) {
+    if (!resolveOutput(path_, target_, error))
         return false;
-    if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-        error = path_ + ": " + std::strerror(errno);
+    if (target_.direct) {
+        fd_ = ::open(target_.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd_ < 0) {
+            error = failure(path_, errno);
+            return false;
+        }
+        written_ = target_.path;
+        return true;
+    }
+    // Beside the target, hidden: "DIR/.NAME.part-XXXXXX".
+    const size_t slash = target_.path.find_last_of('/');
+    const std::string prefix =
+        slash == std::string::npos
+            ? "." + target_.path
+            : target_.path.substr(0, slash + 1) + "." + target_.path.substr(slash + 1);
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        written_ = prefix + ".part-" + randomSuffix();
+        // Never through a link, never over a name that exists: a plain new file
+        // with the mode the process gives new files.
+        fd_ = ::open(written_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd_ < 0 && errno != EEXIST) {
+            error = failure(path_, errno);
+            return false;
+        }
+    }
+    if (fd_ < 0) {
+        error = failure(path_, EEXIST);
+        return false;
+    }
+    pending_ = true;
+    removeAtExit(written_);
+    // A file that is replaced keeps its permissions, as when it is rewritten in place.
+    if (target_.exists)
+        fchmod(fd_, target_.mode & 0777);
+    return true;
+}
+
+bool OutputFile::write(const uint8_t* bytes, size_t size, std::string& error) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd_, bytes, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = failure(path_, n < 0 ? errno : ENOSPC);
+            return false;
+        }
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+int OutputFile::releaseDescriptor() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+void OutputFile::closeDescriptor() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+bool OutputFile::commit(std::string& error) {
+    const bool closed = fd_ < 0 || ::close(fd_) == 0;
+    const int closeErrno = errno;
+    fd_ = -1;
+    if (!closed) {
+        error = failure(path_, closeErrno);
+        discard();
+        return false;
+    }
+    if (!pending_)
+        return !written_.empty();
+    if (std::rename(written_.c_str(), target_.path.c_str()) != 0) {
+        error = failure(path_, errno);
         discard();
         return false;
     }
     pending_ = false;
-    dropPending(temporary_);
+    keepAtExit(written_);
     return true;
 }
 
-void TemporaryOutput::discard() {
+void OutputFile::discard() {
+    closeDescriptor();
     if (!pending_)
         return;
     pending_ = false;
-    std::remove(temporary_.c_str());
-    dropPending(temporary_);
+    ::unlink(written_.c_str());
+    keepAtExit(written_);
 }
 
 bool AtomicOutputFile::open(std::string& error) {
-    file_ = std::fopen(output_.temporaryPath().c_str(), "wb");
+    if (!output_.open(error))
+        return false;
+    file_ = fdopen(output_.fd(), "wb");
     if (!file_) {
-        error = output_.path() + ": " + std::strerror(errno);
+        error = failure(output_.path(), errno);
+        output_.discard();
         return false;
     }
+    output_.releaseDescriptor();  // the stream's now
     return true;
 }
 
@@ -123,7 +306,7 @@ bool AtomicOutputFile::commit(std::string& error) {
     const int closeErrno = errno;
     file_ = nullptr;
     if (!written || !closed) {
-        error = output_.path() + ": " + std::strerror(!written ? writeErrno : closeErrno);
+        error = failure(output_.path(), !written ? writeErrno : closeErrno);
         output_.discard();
         return false;
     }
@@ -135,6 +318,14 @@ void AtomicOutputFile::discard() {
         std::fclose(file_);
     file_ = nullptr;
     output_.discard();
+}
+
+bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
+                         std::string& error) {
+    OutputFile output(path);
+    if (!output.open(error))
+        return false;
+    return output.write(bytes.data(), bytes.size(), error) && output.commit(error);
 }
 
 }  // namespace frontend

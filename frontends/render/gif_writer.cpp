@@ -209,7 +209,7 @@ bool GifWriter::codeAll(std::vector<Coded>& coded) const {
     std::atomic<bool> failed{false};
     auto codeSome = [&] {
         Worker worker;
-        for (size_t i = next++; i < images_.size() && !failed; i = next++) {
+        for (size_t i = next++; i < images_.size() && !failed && !stopped(); i = next++) {
             if (!codeImage(worker, images_[i], coded[i]))
                 failed = true;
             coded[i].plan = nullptr;
@@ -223,7 +223,7 @@ bool GifWriter::codeAll(std::vector<Coded>& coded) const {
     codeSome();
     for (std::thread& thread : threads)
         thread.join();
-    return !failed;
+    return !failed && !stopped();
 }
 
 void GifWriter::codeRectangle(const Image& image, const CodePlan& plan, int shortKeptRun,
@@ -408,7 +408,7 @@ bool GifWriter::writeFile() {
     useGlobalColours(globalTable());
     std::vector<Coded> coded;
     if (!codeAll(coded)) {
-        error_ = "giflib could not compress an image";
+        error_ = stopped() ? "stopped" : "giflib could not compress an image";
         return false;
     }
 
@@ -427,7 +427,7 @@ bool GifWriter::writeFile() {
                                           'E',  '2',  '.', '0', 3,   1,   0,   0,   0};
     out.bytes(loopForever, sizeof loopForever);
 
-    for (size_t i = 0; i < images_.size() && out.error == 0; ++i) {
+    for (size_t i = 0; i < images_.size() && out.error == 0 && !stopped(); ++i) {
         const Image& image = images_[i];
         const Coded& coding = coded[i];
         const long endTick = i + 1 < images_.size() ? images_[i + 1].firstTick : stats_.frames;
@@ -461,6 +461,10 @@ bool GifWriter::writeFile() {
             ++stats_.fullImages;
     }
     out.byte(0x3B);
+    if (stopped()) {
+        error_ = "stopped";
+        return false;
+    }
     if (out.error != 0) {
         error_ = std::strerror(out.error);
         return false;
@@ -481,6 +485,7 @@ bool GifExport::open(std::string& error) {
     if (!file_.open(error))
         return false;
     writer_ = std::make_unique<GifWriter>(file_.file(), size_);
+    writer_->setStopAsked(pc::stopRequested);
     return true;
 }
 

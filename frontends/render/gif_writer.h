@@ -51,6 +51,8 @@ class GifWriter {
     void add(const Frame& frame);
     // Writes the file; on failure returns false and error() says why.
     bool finish();
+    // Asked now and then while finish() works: true gives the file up at once.
+    void setStopAsked(bool (*stopAsked)()) { stopAsked_ = stopAsked; }
 
     const std::string& error() const { return error_; }
     const GifStats& stats() const { return stats_; }
@@ -113,8 +115,11 @@ class GifWriter {
     std::vector<Image> images_;
     std::vector<uint32_t> globalColours_;  // the global table, most needed first
     std::map<uint32_t, int> globalCode_;   // colour -> its code in the global table
+    bool stopped() const { return stopAsked_ && stopAsked_(); }
+
     std::string error_;
     GifStats stats_;
+    bool (*stopAsked_)() = nullptr;
 };
 
 // A GIF file, under a temporary name until it is complete.

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "frontends/common/file_output.h"
 #include "frontends/common/frame_scaler.h"
+#include "frontends/render/frame_folder.h"
 #include "frontends/render/frame_sink.h"
 #include "frontends/render/work_queue.h"
 
@@ -14,19 +16,21 @@ namespace render {
 // The file name of frame `number` in a directory of frames: frame-0000.png, ...
 std::string pngFrameName(long number);
 
-// Every frame as DIR/frame-NNNN.png, each written whole or not at all,
-// compressed on several processors.
+// Every frame as DIR/frame-NNNN.png, compressed on several processors. DIR
+// gets the whole sequence or nothing (see FrameFolder).
 class PngSequence : public FrameSink {
   public:
-    PngSequence(std::string directory, OutputSize size)
-        : directory_(std::move(directory)), scaler_(size) {}
-    // Checks that the directory exists and takes files; on failure sets `error`.
+    // `replace`: DIR may hold the frames of an earlier run, which go.
+    PngSequence(std::string directory, OutputSize size, bool replace = false)
+        : folder_(std::move(directory), replace), scaler_(size) {}
+    ~PngSequence() override;
+    // Checks DIR and makes the temporary folder; on failure sets `error`.
     bool open(std::string& error);
     bool take(const Frame& frame, std::string& error) override;
     bool finish(long frameCount, std::string& error) override;
 
   private:
-    std::string directory_;
+    FrameFolder folder_;
     FrameScaler scaler_;
     std::unique_ptr<WorkQueue> writers_ = std::make_unique<WorkQueue>();
 };
@@ -35,7 +39,8 @@ class PngSequence : public FrameSink {
 class SinglePng : public FrameSink {
   public:
     SinglePng(std::string path, long number, OutputSize size)
-        : path_(std::move(path)), number_(number), scaler_(size) {}
+        : file_(std::move(path)), number_(number), scaler_(size) {}
+    // Creates the file's temporary name; on failure sets `error`.
     bool open(std::string& error);
     bool take(const Frame& frame, std::string& error) override;
     // Fails, naming the show's length, when the show ended before the frame.
@@ -43,7 +48,7 @@ class SinglePng : public FrameSink {
     bool done() const { return written_; }
 
   private:
-    std::string path_;
+    frontend::OutputFile file_;
     long number_;
     FrameScaler scaler_;
     bool written_ = false;

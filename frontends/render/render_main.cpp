@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,12 +16,15 @@
 
 #include "driver/show_entry.h"
 #include "frontends/common/data_dir.h"
+#include "frontends/common/file_output.h"
 #include "frontends/common/frame_scaler.h"
 #include "frontends/common/rom_font_file.h"
 #include "frontends/common/show_host.h"
+#include "frontends/common/stop_signals.h"
 #include "frontends/render/frame_capture.h"
 #include "frontends/render/frame_sink.h"
 #include "frontends/render/gif_writer.h"
+#include "frontends/render/output_check.h"
 #include "frontends/render/png_sequence.h"
 #include "frontends/render/progress.h"
 #include "frontends/render/render_options.h"
@@ -37,6 +41,9 @@ constexpr int EXIT_FAILED = 2;
 constexpr uint8_t KEY_ESC = 27;
 
 [[noreturn]] void fail(const std::string& message) {
+    // What failed because of a stop (an interrupted open) is no news.
+    if (pc::stopRequested())
+        std::exit(pc::stopExitStatus());
     std::fprintf(stderr, "kelvinos2-render: %s\n", message.c_str());
     std::exit(EXIT_FAILED);
 }
@@ -90,7 +97,8 @@ Exports openExports(const Options& options) {
         exports.endsWithSinglePng = exports.sinks.empty() && options.tracePath.empty();
         exports.sinks.push_back(std::move(png));
     } else if (!options.pngPath.empty()) {
-        auto pngs = std::make_unique<render::PngSequence>(options.pngPath, pictureSize);
+        auto pngs =
+            std::make_unique<render::PngSequence>(options.pngPath, pictureSize, options.overwrite);
         if (!pngs->open(error))
             fail(error);
         exports.sinks.push_back(std::move(pngs));
@@ -113,24 +121,32 @@ class RenderMonitor : public pc::Monitor {
     }
     void modeSetting(uint8_t mode) override { capture_.modeSetting(mode); }
     void modeSet(uint8_t mode) override {
-        if (trace_)
+        if (trace_) {
             trace_->mode(mode);
+            checkTrace();
+        }
     }
     void portWritten(uint16_t port, uint8_t value) override {
-        if (trace_)
+        if (trace_) {
             trace_->port(port, value);
+            checkTrace();
+        }
     }
     void framePresented() override {
-        if (trace_)
+        if (trace_) {
             trace_->present(pc::vgaState().frameMemory.data(), pc::FRAME_MEMORY_BYTES);
+            checkTrace();
+        }
         ++presents_;
         queueKeysForFrame(presents_);
         if (capturing())
             capture_.framePresented();
     }
     void keyRead(uint8_t key) override {
-        if (trace_)
+        if (trace_) {
             trace_->key(key);
+            checkTrace();
+        }
     }
     void idle() override {
         if (capturing())
@@ -155,13 +171,28 @@ class RenderMonitor : public pc::Monitor {
             pc::pushKey(byte);
     }
 
+    // An output that fails stops the show at once, unless it failed because
+    // the show was being stopped from outside anyway.
+    void failed(const std::string& error) {
+        if (!exportError_.empty() || pc::stopRequested())
+            return;
+        exportError_ = error;
+        progress_.clear();
+        pc::requestStop(EXIT_FAILED);
+    }
+
+    void checkTrace() {
+        if (trace_->failed())
+            failed(options_.tracePath + ": " + std::strerror(trace_->error()));
+    }
+
     void takeFrame(const render::Frame& frame) {
         if (!exportError_.empty())
             return;
         for (auto& sink : exports_.sinks) {
-            if (!sink->take(frame, exportError_)) {
-                progress_.clear();
-                pc::requestStop(EXIT_FAILED);
+            std::string error;
+            if (!sink->take(frame, error)) {
+                failed(error);
                 return;
             }
         }
@@ -188,18 +219,63 @@ class RenderMonitor : public pc::Monitor {
 };
 
 int writeRomFont(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    const bool ok =
-        file && std::fwrite(pc::romFont, 1, pc::ROM_FONT_BYTES, file) == pc::ROM_FONT_BYTES;
-    if (file && std::fclose(file) != 0) {
-        std::fprintf(stderr, "kelvinos2-render: %s: %s\n", path.c_str(), std::strerror(errno));
-        return 1;
-    }
-    if (!ok) {
-        std::fprintf(stderr, "kelvinos2-render: %s: %s\n", path.c_str(), std::strerror(errno));
-        return 1;
+    std::string error;
+    const std::vector<uint8_t> table(pc::romFont, pc::romFont + pc::ROM_FONT_BYTES);
+    if (!frontend::writeFileAtomically(path, table, error)) {
+        std::fprintf(stderr, "kelvinos2-render: %s\n", error.c_str());
+        return EXIT_FAILED;
     }
     return 0;
+}
+
+// Refuses outputs that would take each other's place or an input's, before
+// anything is opened.
+void checkOutputPaths(const Options& options) {
+    std::vector<render::NamedOutput> outputs;
+    for (const auto& [option, path] :
+         {std::pair{"--rom-font", options.romFontPath}, std::pair{"--trace", options.tracePath},
+          std::pair{"--gif", options.gifPath}, std::pair{"--video", options.videoPath},
+          std::pair{"--png", options.frame >= 0 ? options.pngPath : std::string()}}) {
+        if (!path.empty())
+            outputs.push_back({option, path});
+    }
+    std::vector<std::string> inputs = frontend::picturePaths(options.dataDir);
+    if (!options.fontPath.empty())
+        inputs.push_back(options.fontPath);
+    std::string error;
+    if (!render::checkOutputs(outputs, inputs, error))
+        fail(error);
+    if (!options.tracePath.empty() && render::isStandardOutput(options.tracePath)) {
+        fail("--trace " + options.tracePath +
+             " is standard output, where the show writes its text; give the trace a file of "
+             "its own");
+    }
+}
+
+// The trace, kept when the show ends by itself, its start-up failures too
+// (they end the process from inside it); the temporary file goes otherwise.
+struct Trace {
+    explicit Trace(const std::string& path) : file(path) {}
+    frontend::OutputFile file;
+    std::unique_ptr<render::TraceWriter> writer;
+
+    bool keep(std::string& error) {
+        if (!writer->flush()) {
+            error = file.path() + ": " + std::strerror(writer->error());
+            file.discard();
+            return false;
+        }
+        return file.commit(error);
+    }
+};
+Trace* openTrace = nullptr;
+
+void keepTraceAtExit() {
+    if (!openTrace)
+        return;
+    std::string error;
+    if (!openTrace->keep(error))
+        std::fprintf(stderr, "kelvinos2-render: %s\n", error.c_str());
 }
 
 }  // namespace
@@ -213,55 +289,71 @@ int main(int argc, char** argv) {
             fail(error);
         pc::loadRomFont(font);
     }
+    checkOutputPaths(options);
     if (!options.romFontPath.empty())
         return writeRomFont(options.romFontPath);
 
-    FILE* traceFile = nullptr;
+    // A reader that goes away and a file that may grow no more are write
+    // errors like any other, reported as such.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    // Before the first output is opened, so that a stop never leaves a part of one.
+    frontend::installStopSignals();
+
+    std::unique_ptr<Trace> trace;
+    std::string error;
     if (!options.tracePath.empty()) {
-        traceFile = std::fopen(options.tracePath.c_str(), "wb");
-        if (!traceFile) {
-            std::fprintf(stderr, "kelvinos2-render: %s: %s\n", options.tracePath.c_str(),
-                         std::strerror(errno));
-            return 2;
-        }
+        trace = std::make_unique<Trace>(options.tracePath);
+        if (!trace->file.open(error))
+            fail(error);
+        trace->writer = std::make_unique<render::TraceWriter>(trace->file.fd());
     }
     Exports exports = openExports(options);
-    std::string error;
-    if (!frontend::enterDataDir(options.dataDir, error)) {
-        std::fprintf(stderr, "kelvinos2-render: %s\n", error.c_str());
-        return 2;
-    }
+    // Stopped while an output was being opened (a FIFO waits for its reader).
+    if (pc::stopRequested())
+        return pc::stopExitStatus();
+    if (!frontend::enterDataDir(options.dataDir, error))
+        fail(error);
 
-    render::TraceWriter trace(traceFile ? fileno(traceFile) : -1);
     render::ProgressLine progress(stderr, !exports.sinks.empty() && isatty(STDERR_FILENO) == 1,
                                   expectedFrames(options));
-    RenderMonitor monitor(options, traceFile ? &trace : nullptr, exports, progress);
-    const int status = frontend::playShow(monitor, pc::TickMode::Virtual);
+    RenderMonitor monitor(options, trace ? trace->writer.get() : nullptr, exports, progress);
+    openTrace = trace.get();
+    frontend::PlayOptions play;
+    play.atExit = keepTraceAtExit;
+    const int status = frontend::playShow(monitor, pc::TickMode::Virtual, play);
+    openTrace = nullptr;
     progress.clear();
-    const bool traceWritten = !traceFile || trace.flush();
-    if (traceFile && (std::fclose(traceFile) != 0 || !traceWritten)) {
-        std::fprintf(stderr, "kelvinos2-render: %s: %s\n", options.tracePath.c_str(),
-                     std::strerror(errno));
-        return 2;
-    }
     // Outputs still being written (in the background too) are given up before
     // the message, so that nothing is left behind.
     auto giveUp = [&](const std::string& message) {
         exports.sinks.clear();
+        trace.reset();
         std::fprintf(stderr, "kelvinos2-render: %s\n", message.c_str());
         return EXIT_FAILED;
     };
+    // Stopped from outside (Ctrl-C): nothing cut short is kept.
+    const auto stoppedFromOutside = [&] {
+        return pc::stopRequested() && !monitor.stoppedAfterSingleFrame() &&
+               monitor.exportError().empty();
+    };
+    if (stoppedFromOutside()) {
+        // A trace into a pipe or a device has the show's end too; one into a
+        // file is given up with the rest.
+        if (trace)
+            trace->writer->flush();
+        return status;
+    }
     if (!monitor.exportError().empty())
         return giveUp(monitor.exportError());
-    // Stopped from outside (Ctrl-C): a cut-short export is not kept.
-    if (pc::stopRequested() && !monitor.stoppedAfterSingleFrame())
-        return status;
     // A frame past the end fails the whole run, so it is found before anything is kept.
     if (exports.singlePng && !exports.singlePng->finish(monitor.frames(), error))
-        return giveUp(error);
+        return stoppedFromOutside() ? pc::stopExitStatus() : giveUp(error);
     for (auto& sink : exports.sinks) {
         if (sink.get() != exports.singlePng && !sink->finish(monitor.frames(), error))
-            return giveUp(error);
+            return stoppedFromOutside() ? pc::stopExitStatus() : giveUp(error);
     }
+    if (trace && !trace->keep(error))
+        return giveUp(error);
     return status;
 }

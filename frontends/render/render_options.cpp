@@ -27,7 +27,9 @@ const char* const USAGE =
     "Export: one picture per tick of the PC timer (18.2065 a second), as the monitor shows\n"
     "it for that tick. Outputs can be combined; each appears only once complete.\n"
     "  --gif FILE       the whole show as an animated GIF with exact colours, looping\n"
-    "  --png DIR        every frame as DIR/frame-0000.png, frame-0001.png, ... (DIR must exist)\n"
+    "  --png DIR        every frame as DIR/frame-0000.png, frame-0001.png, ...; DIR is made\n"
+    "                   if it is missing, and gets the frames once they are all written\n"
+    "  --overwrite      with --png DIR: replace the frames (frame-*.png) DIR holds already\n"
     "  --frame N        with --png FILE: frame N alone (from 0) as the PNG file FILE\n"
     "  --video FILE     an MP4 video (H.264) at the timer's exact rate, through the ffmpeg\n"
     "                   program (Debian package ffmpeg); 4:3 unless --no-aspect\n"
@@ -71,6 +73,8 @@ Options parseOptions(int argc, char** argv) {
         auto value = [&]() -> std::string {
             if (i + 1 >= argc)
                 usageError(arg + " needs a value");
+            if (argv[i + 1][0] == '\0')
+                usageError(arg + " needs a value, not an empty one");
             return argv[++i];
         };
         if (arg == "--help" || arg == "-h") {
@@ -99,6 +103,8 @@ Options parseOptions(int argc, char** argv) {
             options.gifPath = value();
         } else if (arg == "--png") {
             options.pngPath = value();
+        } else if (arg == "--overwrite") {
+            options.overwrite = true;
         } else if (arg == "--video") {
             options.videoPath = value();
         } else if (arg == "--frame") {
@@ -124,7 +130,10 @@ Options parseOptions(int argc, char** argv) {
     }
     if (options.frame >= 0 && options.pngPath.empty())
         usageError("--frame needs --png FILE");
-    for (std::string* path : {&options.gifPath, &options.pngPath, &options.videoPath}) {
+    if (options.overwrite && (options.pngPath.empty() || options.frame >= 0))
+        usageError("--overwrite goes with --png DIR");
+    for (std::string* path : {&options.tracePath, &options.romFontPath, &options.gifPath,
+                              &options.pngPath, &options.videoPath}) {
         if (!path->empty())
             *path = absolutePath(*path);
     }

@@ -21,6 +21,7 @@ struct Options {
     std::string pngPath;
     std::string videoPath;
     long frame = -1;
+    bool overwrite = false;  // --png DIR may replace the frames DIR holds
     int scale = 1;
     std::optional<bool> aspect;
 };

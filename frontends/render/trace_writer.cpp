@@ -26,7 +26,10 @@ bool TraceWriter::writeOut(const uint8_t* bytes, size_t count) {
     while (first < last && !failed_) {
         const ssize_t n = ::writev(fd_, parts + first, last - first);
         if (n < 0) {
-            failed_ = errno != EINTR;
+            if (errno != EINTR) {
+                failed_ = true;
+                error_ = errno;
+            }
             continue;
         }
         auto done = static_cast<size_t>(n);

@@ -21,6 +21,9 @@ class TraceWriter {
     void key(uint8_t byte);
     // Writes out what is buffered; false if any write failed.
     bool flush();
+    // Whether a write failed (a full disk, a reader gone), and its errno.
+    bool failed() const { return failed_; }
+    int error() const { return error_; }
 
   private:
     void append(const uint8_t* bytes, size_t count);
@@ -29,6 +32,7 @@ class TraceWriter {
     int fd_;
     std::vector<uint8_t> buffer_;
     bool failed_ = false;
+    int error_ = 0;
 };
 
 }  // namespace render

@@ -18,7 +18,9 @@ namespace render {
 
 namespace {
 constexpr int PIPE_BYTES = 1 << 20;
-}
+// How long ffmpeg has to end after SIGTERM before it is killed.
+constexpr int KILL_AFTER_MS = 2000;
+}  // namespace
 
 std::string findOnPath(const std::string& program) {
     const char* path = std::getenv("PATH");
@@ -67,7 +69,11 @@ bool VideoExport::open(std::string& error) {
         error = "a video needs an even width and height";
         return false;
     }
-    return frontend::canCreateFile(output_.path(), error);
+    // ffmpeg writes the file by name; this process only names and renames it.
+    if (!output_.open(error))
+        return false;
+    output_.closeDescriptor();
+    return true;
 }
 
 bool VideoExport::startEncoder(std::string& error) {
@@ -81,19 +87,26 @@ bool VideoExport::startEncoder(std::string& error) {
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    // A process group of its own: a Ctrl-C at the terminal is this program's to
+    // handle (it stops ffmpeg itself), and does not end ffmpeg under it first.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
     // Standard output stays the show's.
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
 
     const std::vector<std::string> arguments =
-        ffmpegArguments(scaler_.width(), scaler_.height(), output_.temporaryPath());
+        ffmpegArguments(scaler_.width(), scaler_.height(), output_.writtenPath());
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     const int spawned =
-        posix_spawn(&child_, program_.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn(&child_, program_.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     close(ends[0]);
     if (spawned != 0) {
         close(ends[1]);
@@ -114,10 +127,25 @@ int VideoExport::stopEncoder(bool kill) {
     pipe_ = -1;
     if (child_ <= 0)
         return -1;
-    if (kill)
-        ::kill(child_, SIGTERM);
     int status = 0;
-    while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+    if (kill) {
+        // One that does not end when asked is ended.
+        ::kill(child_, SIGTERM);
+        pid_t ended = 0;
+        for (int wait = 0; wait < KILL_AFTER_MS && ended == 0; wait += 10) {
+            ended = waitpid(child_, &status, WNOHANG);
+            if (ended == 0)
+                usleep(10'000);
+        }
+        if (ended == 0)
+            ::kill(child_, SIGKILL);
+        if (ended <= 0) {
+            while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+    } else {
+        while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+        }
     }
     child_ = -1;
     if (kill)
@@ -135,8 +163,14 @@ bool VideoExport::take(const Frame& frame, std::string& error) {
     size_t left = scaled_.size();
     while (left > 0) {
         const ssize_t written = write(pipe_, bytes, left);
-        if (written < 0 && errno == EINTR)
+        if (written < 0 && errno == EINTR && !pc::stopRequested())
             continue;
+        if (written < 0 && errno == EINTR) {
+            // Stopped from outside while ffmpeg was not taking frames: the
+            // stop is the news, not ffmpeg.
+            stopEncoder(true);
+            return false;
+        }
         if (written <= 0) {
             error = output_.path() + ": ffmpeg stopped taking frames";
             stopEncoder(true);

@@ -25,9 +25,11 @@ class VideoExport : public FrameSink {
   public:
     VideoExport(const std::string& path, OutputSize size) : output_(path), scaler_(size) {}
     ~VideoExport() override;
-    // Finds ffmpeg and checks that the file can be created; on failure sets `error`.
+    // Finds ffmpeg and creates the file's temporary name; on failure sets `error`.
     // ffmpeg itself starts with the first frame.
     bool open(std::string& error);
+    // False with an empty `error` when the show was stopped from outside
+    // while a frame was being handed over.
     bool take(const Frame& frame, std::string& error) override;
     bool finish(long frameCount, std::string& error) override;
 
@@ -36,7 +38,7 @@ class VideoExport : public FrameSink {
     // Closes the pipe and waits for ffmpeg; its exit status, or -1.
     int stopEncoder(bool kill);
 
-    frontend::TemporaryOutput output_;
+    frontend::OutputFile output_;
     FrameScaler scaler_;
     std::string program_;
     pid_t child_ = -1;
