@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "driver/show.h"
+#include "frontends/common/show_host.h"
 #include "graphics/display.h"
 #include "graphics/pcx_loader.h"
 #include "platform/frontend.h"
 #include "platform/pc.h"
 #include "script/opening_scene.h"
 #include "script/show_clock.h"
-#include "walkers/random.h"
 #include "walkers/walkers.h"
 
 namespace {
@@ -28,31 +28,44 @@ using namespace kelvinos;
 std::vector<uint8_t> scene(FRAME_BYTES), back(FRAME_BYTES), video(FRAME_BYTES);
 std::vector<uint8_t> walkerBytes(WALKER_SHEET_BYTES), bottleBytes(BOTTLE_SHEET_BYTES);
 std::vector<Walker> walkerRecords(WALKER_CAPACITY);
+Palette sceneryPalette;
 
 std::string picture(const char* name) {
     return std::string(KELVINOS_DATA_DIR) + "/" + name;
 }
 
-void loadShow() {
-    static bool loaded = false;
-    if (loaded)
-        return;
-    loaded = true;
+void loadPicture(const char* name, uint8_t* destination, uint16_t length) {
+    if (loadPcx(picture(name).c_str(), destination, length) != PCX_LOADED) {
+        std::fprintf(stderr, "frame_bench: cannot load %s\n", picture(name).c_str());
+        std::exit(1);
+    }
+}
+
+// The show as its frame loop finds it before the first frame, on this file's
+// buffers. Each benchmark sets it up afresh: another one (the whole show) may
+// have run in between and left the show's globals reset or freed.
+void prepareShow() {
+    static const bool loaded = [] {
+        loadPicture("KELV2.PCX", walkerBytes.data(), WALKER_SHEET_BYTES);
+        loadPicture("GARRA.PCX", bottleBytes.data(), BOTTLE_SHEET_BYTES);
+        loadPicture("SCEN2.PCX", scene.data(), FRAME_BYTES);
+        std::memcpy(sceneryPalette, currentPalette, sizeof(Palette));
+        return true;
+    }();
+    (void)loaded;
+    resetShow();
     sceneImage = scene.data();
     backBuffer = back.data();
     walkerSheet = walkerBytes.data();
     bottleSheet = bottleBytes.data();
     walkers = walkerRecords.data();
-    loadPcx(picture("KELV2.PCX").c_str(), walkerSheet, WALKER_SHEET_BYTES);
-    loadPcx(picture("GARRA.PCX").c_str(), bottleSheet, BOTTLE_SHEET_BYTES);
-    loadPcx(picture("SCEN2.PCX").c_str(), sceneImage, FRAME_BYTES);
-    std::memcpy(savedPalette, currentPalette, sizeof(Palette));
-    randomSeed = 1;
+    std::memcpy(currentPalette, sceneryPalette, sizeof(Palette));
+    std::memcpy(savedPalette, sceneryPalette, sizeof(Palette));
     placeWalkers();
 }
 
 void BM_FloorTwoFrameCopies(benchmark::State& state) {
-    loadShow();
+    prepareShow();
     for (auto _ : state) {
         std::memcpy(back.data(), scene.data(), FRAME_BYTES);
         benchmark::ClobberMemory();
@@ -64,14 +77,11 @@ BENCHMARK(BM_FloorTwoFrameCopies);
 
 // One frame as the loop composes it: scenery, 30 walkers, the script, the present.
 void BM_ComposeFrame(benchmark::State& state) {
-    loadShow();
+    prepareShow();
     const auto clock = static_cast<int16_t>(state.range(0));
     for (auto _ : state) {
-        std::memcpy(backBuffer, sceneImage, FRAME_BYTES);
-        for (int16_t i = 0; i < ACTIVE_WALKERS; ++i)
-            updateWalker(i);
         showClock = clock;
-        advanceShow();
+        composeFrame();
         presentFrame();
         benchmark::ClobberMemory();
     }
@@ -85,11 +95,9 @@ BENCHMARK(BM_ComposeFrame)
     ->Arg(2400);  // a frame of the end: scenery and walkers
 
 void BM_DimmingStep(benchmark::State& state) {
-    loadShow();
+    prepareShow();
     for (auto _ : state) {
-        for (uint8_t& c : currentPalette)
-            c = dimComponent(c);
-        applyPalette(currentPalette);
+        dimPalette();
         std::memcpy(currentPalette, savedPalette, sizeof(Palette));
     }
 }
@@ -109,14 +117,24 @@ void BM_LoadPicture(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadPicture)->DenseRange(0, 2);
 
-// The whole show on virtual time with no monitor: 2,415 frames.
+// Takes the show's effects and shows nothing.
+class NoMonitor : public pc::Monitor {
+  public:
+    void modeSet(uint8_t) override {}
+    void portWritten(uint16_t, uint8_t) override {}
+    void framePresented() override {}
+    void idle() override {}
+};
+
+// The whole show on virtual time with a monitor that shows nothing: 2,415 frames.
 void BM_WholeShowHeadless(benchmark::State& state) {
     const std::string dataDir = KELVINOS_DATA_DIR;
+    NoMonitor monitor;
+    frontend::PlayOptions options;
+    options.stopSignals = false;
     for (auto _ : state) {
         pc::resetMachine();
-        pc::startTicks(pc::TickMode::Virtual);
-        showClock = 0;
-        randomSeed = 1;
+        resetShow();
         const std::filesystem::path previous = std::filesystem::current_path();
         if (chdir(dataDir.c_str()) != 0)
             std::abort();
@@ -125,14 +143,15 @@ void BM_WholeShowHeadless(benchmark::State& state) {
         const int results = dup(1);
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, 1);
-        kelvinos::main();
+        const int status = frontend::playShow(monitor, pc::TickMode::Virtual, options);
         std::fflush(stdout);
         dup2(results, 1);
         close(quiet);
         close(results);
         std::filesystem::current_path(previous);
+        if (status != 0)
+            state.SkipWithError("the show failed");
     }
-    loadShow();  // main freed its blocks; the other benchmarks use their own
 }
 BENCHMARK(BM_WholeShowHeadless)->Unit(benchmark::kMillisecond);
 

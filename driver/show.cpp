@@ -9,6 +9,7 @@
 #include "graphics/pcx_loader.h"
 #include "script/opening_scene.h"
 #include "script/show_clock.h"
+#include "walkers/random.h"
 #include "walkers/walkers.h"
 
 namespace kelvinos {
@@ -55,16 +56,26 @@ uint8_t dimComponent(uint8_t c) {
     return c == 0 ? 0 : static_cast<uint8_t>(c - 1 - c / 20);
 }
 
+int16_t composeFrame() {
+    std::memcpy(backBuffer, sceneImage, FRAME_BYTES);
+    for (int16_t i = 0; i < ACTIVE_WALKERS; ++i)
+        updateWalker(i);
+    return advanceShow();
+}
+
+void dimPalette() {
+    for (uint8_t& c : currentPalette)
+        c = dimComponent(c);
+    applyPalette(currentPalette);
+}
+
 void runShow() {
     std::memcpy(savedPalette, currentPalette, sizeof(Palette));
     placeWalkers();
     int16_t endStep = 0;
     while (endStep <= DIMMING_STEPS) {
         const uint8_t key = pc::keyWaiting() ? pc::readKey() : 0;
-        std::memcpy(backBuffer, sceneImage, FRAME_BYTES);
-        for (int16_t i = 0; i < ACTIVE_WALKERS; ++i)
-            updateWalker(i);
-        if (advanceShow() == -1 && endStep == 0)
+        if (composeFrame() == -1 && endStep == 0)
             endStep = 1;
         if (endStep == 0 && key == KEY_ESC)
             endStep = 1;
@@ -73,12 +84,21 @@ void runShow() {
         tickFlag.store(0);
         presentFrame();
         if (endStep > 0) {
-            for (uint8_t& c : currentPalette)
-                c = dimComponent(c);
-            applyPalette(currentPalette);
+            dimPalette();
             ++endStep;
         }
     }
+}
+
+void resetShow() {
+    tickFlag.store(0);
+    previousTickHandler = nullptr;
+    showClock = 0;
+    randomSeed = 1;
+    std::memset(currentPalette, 0, sizeof(Palette));
+    std::memset(savedPalette, 0, sizeof(Palette));
+    walkers = nullptr;
+    walkerSheet = bottleSheet = sceneImage = backBuffer = nullptr;
 }
 
 int main() {

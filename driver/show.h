@@ -27,6 +27,13 @@ void tickHandler();
 // The frame loop; returns after the 15th dimming step of the end.
 void runShow();
 
+// One frame composed in backBuffer, as the loop does it: the scenery, the
+// walkers, then the script's frame. Returns advanceShow's result.
+int16_t composeFrame();
+
+// One step of the end: every byte of currentPalette dimmed, then loaded.
+void dimPalette();
+
 // The dimming factor: the double nearest 0.95, which lies just below it.
 inline constexpr double FADE_FACTOR = 0.95;
 

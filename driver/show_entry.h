@@ -17,4 +17,10 @@ inline constexpr int SHOW_FRAMES = SHOW_END + DIMMING_STEPS;
 // Returns the exit status of a normal end, 0.
 int main();
 
+// Puts every global of the show back as the program starts with it: show clock,
+// generator, palettes, tick flag and hook, and the five block pointers (none
+// of them owned then). For running the show, or parts of it, more than once in
+// one process, beside pc::resetMachine(); never while a show is running.
+void resetShow();
+
 }  // namespace kelvinos

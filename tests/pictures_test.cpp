@@ -21,7 +21,6 @@
 #include "tools/pcx_writer.h"
 #include "tools/picture_art.h"
 #include "tools/show_palette.h"
-#include "walkers/random.h"
 #include "walkers/walkers.h"
 
 namespace {
@@ -292,9 +291,9 @@ struct Track {
 std::vector<Track> liveOnTheScenery() {
     std::vector<uint8_t> scene = art::drawScenery().pixels;
     std::vector<kelvinos::Walker> crowd(kelvinos::WALKER_CAPACITY);
+    kelvinos::resetShow();
     kelvinos::sceneImage = scene.data();
     kelvinos::walkers = crowd.data();
-    kelvinos::randomSeed = 1;
     kelvinos::placeWalkers();
     std::vector<Track> tracks(kelvinos::ACTIVE_WALKERS);
     for (int frame = 0; frame < kelvinos::SHOW_FRAMES; ++frame) {
@@ -303,8 +302,7 @@ std::vector<Track> liveOnTheScenery() {
             tracks[i].frames.push_back(crowd[i]);
         }
     }
-    kelvinos::sceneImage = nullptr;
-    kelvinos::walkers = nullptr;
+    kelvinos::resetShow();
     return tracks;
 }
 

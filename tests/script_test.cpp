@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/show_entry.h"
 #include "graphics/display.h"
 #include "graphics/raster.h"
 #include "graphics/text.h"
@@ -45,6 +46,7 @@ class Script : public ::testing::Test {
   protected:
     void SetUp() override {
         pc::resetMachine();
+        resetShow();
         pc::attachMonitor(&counter);
         backBuffer = frame.data();
         // Bottle frame f is solid colour 100 + f, so its frame number shows in its pixels.
@@ -54,7 +56,10 @@ class Script : public ::testing::Test {
         for (int i = 0; i < 768; ++i)
             savedPalette[i] = currentPalette[i] = static_cast<uint8_t>(i % 64);
     }
-    void TearDown() override { pc::attachMonitor(nullptr); }
+    void TearDown() override {
+        pc::attachMonitor(nullptr);
+        resetShow();
+    }
 
     // What the script draws for `clock`, on an empty frame.
     std::vector<uint8_t> drawnBy(int16_t clock) {
@@ -404,7 +409,6 @@ TEST_F(Script, AdvanceShowRunsTheLastFrameThenEndsForGood) {
     showClock = 1619;
     advanceShow();
     EXPECT_EQ(showClock, 1620);
-    showClock = 0;
 }
 
 }  // namespace

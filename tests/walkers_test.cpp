@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/show_entry.h"
 #include "frame_fixture.h"
 #include "walkers/random.h"
 
@@ -57,17 +58,15 @@ class CrowdTest : public ::testing::Test {
             for (int r = 0; r < 10; ++r)
                 std::memset(&sheet_[100 * f + 10 * r], sheetPixel(f, r), 10);
         }
+        resetShow();
         sceneImage = scene_.frame();
         backBuffer = back_.frame();
         walkers = records_.data();
         walkerSheet = sheet_.get();
-        randomSeed = 1;
     }
     void TearDown() override {
         EXPECT_TRUE(back_.guardsIntact()) << "a byte outside backBuffer was written";
-        sceneImage = backBuffer = walkerSheet = nullptr;
-        walkers = nullptr;
-        randomSeed = 1;
+        resetShow();
     }
 
     GuardedFrame scene_{AIR, OUTSIDE_PICTURE};
