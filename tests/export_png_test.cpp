@@ -2,6 +2,7 @@
 // picture the monitor showed for that tick. A folder of frames gets a whole
 // sequence of one run, or keeps what it had.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "frontends/common/png_writer.h"
+#include "frontends/render/png_sequence.h"
 #include "tests/export_support.h"
 #include "tests/program_runner.h"
 
@@ -33,7 +35,34 @@ std::vector<std::string> namesIn(const std::string& dir) {
     return names;
 }
 
-TEST(PngExport, EveryFrameIsANumberedFileOfItsPicture) {
+// A PNG as a viewer shows it: its pixels in 8-bit RGB, and whether the file
+// stores them as colour indices.
+struct DecodedPng {
+    int width = 0;
+    int height = 0;
+    bool indexed = false;
+    Rgb rgb;
+};
+
+DecodedPng decodePng(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    DecodedPng decoded;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        ADD_FAILURE() << path << ": " << image.message;
+        return decoded;
+    }
+    decoded.indexed = (image.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
+    image.format = PNG_FORMAT_RGB;
+    decoded.width = static_cast<int>(image.width);
+    decoded.height = static_cast<int>(image.height);
+    decoded.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, decoded.rgb.data(), 0, nullptr))
+        ADD_FAILURE() << path << ": " << image.message;
+    return decoded;
+}
+
+TEST(PngExport, EveryFrameIsANumberedIndexedFileOfItsPicture) {
     TemporaryDirectory dir;
     writeShowPictures(dir.path());
     std::filesystem::create_directory(dir.file("frames"));
@@ -49,12 +78,36 @@ TEST(PngExport, EveryFrameIsANumberedFileOfItsPicture) {
         wanted.push_back("frame-" + std::string(k < 10 ? "000" : "00") + std::to_string(k) +
                          ".png");
     ASSERT_EQ(namesIn(dir.file("frames")), wanted);
-    for (long k : {0L, 20L, 54L}) {
-        const Rgb picture = enlarge(expected.picture(k), 3, 600);
-        EXPECT_EQ(readFile(dir.file("frames/" + wanted[static_cast<size_t>(k)])),
-                  frontend::encodePng(picture.data(), 960, 600))
-            << "frame " << k;
+    for (long k = 0; k < expected.size(); ++k) {
+        const DecodedPng png = decodePng(dir.file("frames/" + wanted[static_cast<size_t>(k)]));
+        EXPECT_TRUE(png.indexed) << "frame " << k;
+        ASSERT_EQ(png.width, 960);
+        ASSERT_EQ(png.height, 600);
+        EXPECT_TRUE(png.rgb == enlarge(expected.picture(k), 3, 600)) << "frame " << k;
     }
+}
+
+// The whole show at its own size: every tick's file is that tick's picture,
+// through the dimming, the blends and the fades.
+TEST(PngExport, TheWholeShowTickByTick) {
+    TemporaryDirectory dir;
+    const std::string pictures = std::string(KELVINOS_SOURCE_DIR) + "/data";
+    if (!std::filesystem::exists(pictures + "/SCEN2.PCX"))
+        GTEST_SKIP() << "no pictures in " << pictures;
+    std::filesystem::create_directory(dir.file("frames"));
+    const auto result = runProgram(rendererPath(), {"--data", pictures, "--png", dir.file("frames"),
+                                                    "--trace", dir.file("trace.bin")});
+    ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+
+    const TracePictures expected(dir.file("trace.bin"));
+    ASSERT_EQ(expected.size(), kelvinos::SHOW_FRAMES);
+    long mismatches = 0;
+    for (long k = 0; k < expected.size(); ++k) {
+        const DecodedPng png = decodePng(dir.file("frames/" + render::pngFrameName(k)));
+        if ((!png.indexed || png.rgb != expected.picture(k)) && mismatches++ < 3)
+            ADD_FAILURE() << "frame " << k << " is not the monitor's picture";
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(PngExport, OneFrameAloneWithTheAspectCorrection) {
@@ -69,6 +122,9 @@ TEST(PngExport, OneFrameAloneWithTheAspectCorrection) {
 
     const Rgb picture = enlarge(TracePictures(dir.file("trace.bin")).picture(1000), 1, 240);
     EXPECT_EQ(readFile(dir.file("one.png")), frontend::encodePng(picture.data(), 320, 240));
+    const DecodedPng png = decodePng(dir.file("one.png"));
+    EXPECT_FALSE(png.indexed);
+    EXPECT_TRUE(png.rgb == picture);
 }
 
 // What the folder holds before, by name, and what it must hold after: the

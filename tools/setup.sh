@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 what="${1:-}"
 [ $# -gt 0 ] && shift
 
-BUILD_PACKAGES="g++ make cmake pkg-config zlib1g-dev libgif-dev libsdl2-dev"
+BUILD_PACKAGES="g++ make cmake pkg-config zlib1g-dev libgif-dev libpng-dev libwebp-dev libsdl2-dev"
 TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev python3 xvfb xdotool tmux
     ffmpeg gifsicle emscripten chromium"
 

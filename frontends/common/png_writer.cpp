@@ -1,6 +1,8 @@
 #include "frontends/common/png_writer.h"
 
-#include <zlib.h>
+#include <png.h>
+
+#include <csetjmp>
 
 #include "frontends/common/file_output.h"
 
@@ -8,59 +10,107 @@ namespace frontend {
 
 namespace {
 
-void putBigEndian32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<uint8_t>(value >> shift));
+// RGB: "up" makes the rows that repeat one above the other almost free, and
+// level 6 is zlib's own balance of size and time. Indexed (a whole show of
+// frames): differences of colour indices mean nothing, so no filter; on the
+// show's dithered pictures level 4 comes within 2 % of level 6's size in
+// under half its time.
+constexpr int RGB_LEVEL = 6;
+constexpr int INDEXED_LEVEL = 4;
+
+struct PngImage {
+    const uint8_t* pixels;
+    int width;
+    int height;
+    int bytesPerPixel;
+    const ColourLookup* colours;  // null for RGB
+    int paletteEntries;
+};
+
+void appendBytes(png_structp png, png_bytep data, size_t length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
 }
 
-void putChunk(std::vector<uint8_t>& out, const char type[4], const std::vector<uint8_t>& data) {
-    putBigEndian32(out, static_cast<uint32_t>(data.size()));
-    const size_t typeAt = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    const uLong crc = crc32(0L, out.data() + typeAt, static_cast<uInt>(data.size() + 4));
-    putBigEndian32(out, static_cast<uint32_t>(crc));
+void noFlush(png_structp) {}
+
+// libpng reports failures by jumping back here, so nothing in this function
+// needs destroying on the way out; false if libpng failed (out of memory).
+bool encode(const PngImage& image, std::vector<uint8_t>* out) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, out, appendBytes, noFlush);
+    const bool indexed = image.colours != nullptr;
+    png_set_compression_level(png, indexed ? INDEXED_LEVEL : RGB_LEVEL);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, indexed ? PNG_FILTER_NONE : PNG_FILTER_UP);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+                 static_cast<png_uint_32>(image.height), 8,
+                 indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_color palette[256];
+    if (indexed) {
+        for (int i = 0; i < image.paletteEntries; ++i) {
+            const uint32_t colour = (*image.colours)[static_cast<size_t>(i)];
+            palette[i] = {static_cast<png_byte>(colour >> 16), static_cast<png_byte>(colour >> 8),
+                          static_cast<png_byte>(colour)};
+        }
+        png_set_PLTE(png, info, palette, image.paletteEntries);
+    }
+    png_write_info(png, info);
+    const auto stride = static_cast<size_t>(image.width) * static_cast<size_t>(image.bytesPerPixel);
+    for (int y = 0; y < image.height; ++y)
+        png_write_row(png, image.pixels + stride * static_cast<size_t>(y));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+bool writeEncoded(const std::string& path, const std::vector<uint8_t>& png, std::string& error) {
+    if (png.empty()) {
+        error = path + ": there is not enough memory to encode the picture";
+        return false;
+    }
+    return writeFileAtomically(path, png, error);
 }
 
 }  // namespace
 
 std::vector<uint8_t> encodePng(const uint8_t* rgb, int width, int height) {
-    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> out;
+    if (!encode({rgb, width, height, 3, nullptr, 0}, &out))
+        out.clear();
+    return out;
+}
 
-    std::vector<uint8_t> header;
-    putBigEndian32(header, static_cast<uint32_t>(width));
-    putBigEndian32(header, static_cast<uint32_t>(height));
-    header.insert(header.end(),
-                  {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter set, no interlace
-    putChunk(out, "IHDR", header);
-
-    // Each row starts with its filter type; "up" compresses repeated rows to almost nothing.
-    const size_t stride = static_cast<size_t>(width) * 3;
-    std::vector<uint8_t> raw;
-    raw.reserve((stride + 1) * static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* row = rgb + stride * static_cast<size_t>(y);
-        if (y == 0) {
-            raw.push_back(0);
-            raw.insert(raw.end(), row, row + stride);
-        } else {
-            raw.push_back(2);
-            for (size_t i = 0; i < stride; ++i)
-                raw.push_back(static_cast<uint8_t>(row[i] - (row - stride)[i]));
-        }
-    }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<uint8_t> packed(packedSize);
-    compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6);
-    packed.resize(packedSize);
-    putChunk(out, "IDAT", packed);
-    putChunk(out, "IEND", {});
+std::vector<uint8_t> encodeIndexedPng(const uint8_t* indices, int width, int height,
+                                      const ColourLookup& colours) {
+    // The palette ends at the largest index the picture uses.
+    uint8_t largest = 0;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    for (size_t i = 0; i < count; ++i)
+        largest = indices[i] > largest ? indices[i] : largest;
+    std::vector<uint8_t> out;
+    if (!encode({indices, width, height, 1, &colours, largest + 1}, &out))
+        out.clear();
     return out;
 }
 
 bool writePng(const std::string& path, const uint8_t* rgb, int width, int height,
               std::string& error) {
-    return writeFileAtomically(path, encodePng(rgb, width, height), error);
+    return writeEncoded(path, encodePng(rgb, width, height), error);
+}
+
+bool writeIndexedPng(const std::string& path, const uint8_t* indices, int width, int height,
+                     const ColourLookup& colours, std::string& error) {
+    return writeEncoded(path, encodeIndexedPng(indices, width, height, colours), error);
 }
 
 }  // namespace frontend

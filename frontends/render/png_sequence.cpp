@@ -23,17 +23,16 @@ bool PngSequence::open(std::string& error) {
     return folder_.open(error);
 }
 
+// Indexed: the frame's bytes and the colours they show are the picture exactly.
 bool PngSequence::take(const Frame& frame, std::string& error) {
-    frontend::Picture picture;
-    framePicture(frame, picture);
     auto scaled = std::make_shared<std::vector<uint8_t>>();
-    scaler_.scale(picture.data(), 3, *scaled);
+    scaler_.scale(frame.pixels.data(), 1, *scaled);
     const std::string path = folder_.temporary() + "/" + pngFrameName(frame.number);
     const int width = scaler_.width();
     const int height = scaler_.height();
     return writers_->add(
-        [path, scaled, width, height](std::string& failure) {
-            return frontend::writePng(path, scaled->data(), width, height, failure);
+        [path, scaled, width, height, colours = frame.colours](std::string& failure) {
+            return frontend::writeIndexedPng(path, scaled->data(), width, height, colours, failure);
         },
         error);
 }
@@ -59,6 +58,11 @@ bool SinglePng::take(const Frame& frame, std::string& error) {
     scaler_.scale(picture.data(), 3, scaled);
     const std::vector<uint8_t> png =
         frontend::encodePng(scaled.data(), scaler_.width(), scaler_.height());
+    if (png.empty()) {
+        error = "there is not enough memory to encode frame " + std::to_string(number_);
+        file_.discard();
+        return false;
+    }
     if (!file_.write(png.data(), png.size(), error)) {
         file_.discard();
         return false;
