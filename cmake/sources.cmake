@@ -15,9 +15,12 @@ set(KELVINOS_PC_SOURCES
   platform/stop.cpp
   platform/rom_font_loader.cpp)
 
-# What every front end needs to play the show, the web page included.
+# What every front end needs to play the show and show its subtitles, the web page included.
 set(KELVINOS_HOST_SOURCES
   frontends/common/present.cpp
   frontends/common/pc_keys.cpp
   frontends/common/stop_signals.cpp
-  frontends/common/show_host.cpp)
+  frontends/common/show_host.cpp
+  frontends/common/caption_text.cpp
+  frontends/common/subtitle_track.cpp
+  frontends/common/subtitle_file.cpp)

@@ -11,7 +11,7 @@ what="${1:-}"
 
 BUILD_PACKAGES="g++ make cmake pkg-config zlib1g-dev libgif-dev libpng-dev libwebp-dev libsdl2-dev"
 TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev python3 xvfb xdotool tmux
-    ffmpeg gifsicle emscripten chromium"
+    ffmpeg gifsicle emscripten chromium python3-webvtt"
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -28,6 +28,7 @@
 #include "frontends/render/png_sequence.h"
 #include "frontends/render/progress.h"
 #include "frontends/render/render_options.h"
+#include "frontends/render/subtitle_export.h"
 #include "frontends/render/trace_writer.h"
 #include "frontends/render/video_pipe.h"
 #include "platform/frontend.h"
@@ -308,6 +309,20 @@ int main(int argc, char** argv) {
             fail(error);
         trace->writer = std::make_unique<render::TraceWriter>(trace->file.fd());
     }
+    std::unique_ptr<render::SubtitleExport> subtitles;
+    if (!options.subtitlesPath.empty()) {
+        subtitles = std::make_unique<render::SubtitleExport>(options.subtitlesPath,
+                                                             options.subtitleLanguage);
+        if (!subtitles->open(error))
+            fail(error);
+        // The words do not depend on the pictures: with nothing else asked for, no show to play.
+        if (options.gifPath.empty() && options.pngPath.empty() && options.videoPath.empty() &&
+            !trace) {
+            if (!subtitles->finish(expectedFrames(options), error))
+                fail(error);
+            return 0;
+        }
+    }
     Exports exports = openExports(options);
     // Stopped while an output was being opened (a FIFO waits for its reader).
     if (pc::stopRequested())
@@ -353,6 +368,8 @@ int main(int argc, char** argv) {
         if (sink.get() != exports.singlePng && !sink->finish(monitor.frames(), error))
             return stoppedFromOutside() ? pc::stopExitStatus() : giveUp(error);
     }
+    if (subtitles && !subtitles->finish(monitor.frames(), error))
+        return giveUp(error);
     if (trace && !trace->keep(error))
         return giveUp(error);
     return status;

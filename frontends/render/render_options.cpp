@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "frontends/common/data_dir.h"
+#include "frontends/common/subtitle_file.h"
 
 namespace render {
 
@@ -33,6 +34,10 @@ const char* const USAGE =
     "  --frame N        with --png FILE: frame N alone (from 0) as the PNG file FILE\n"
     "  --video FILE     an MP4 video (H.264) at the timer's exact rate, through the ffmpeg\n"
     "                   program (Debian package ffmpeg); 4:3 unless --no-aspect\n"
+    "  --subtitles FILE the words of the show as subtitles, WebVTT (FILE.vtt) or SubRip\n"
+    "                   (FILE.srt); by themselves they need no pictures and no playing\n"
+    "  --subtitle-language pt|en\n"
+    "                   the language of --subtitles: pt, as the show (default), or en\n"
     "  --scale K        every pixel K x K (1 to 16; default 1: 320 x 200)\n"
     "  --aspect         show the screen as 4:3, 320 x 240 at scale 1 (default for video)\n"
     "  --no-aspect      keep the screen's 320 x 200 pixels (default for GIF and PNG)\n"
@@ -107,6 +112,16 @@ Options parseOptions(int argc, char** argv) {
             options.overwrite = true;
         } else if (arg == "--video") {
             options.videoPath = value();
+        } else if (arg == "--subtitles") {
+            options.subtitlesPath = value();
+            if (!frontend::subtitleFormatFor(options.subtitlesPath)) {
+                usageError("--subtitles wants a file name ending in .vtt or .srt, not \"" +
+                           options.subtitlesPath + "\"");
+            }
+        } else if (arg == "--subtitle-language") {
+            const std::string text = value();
+            if (!frontend::parseSubtitleLanguage(text, options.subtitleLanguage))
+                usageError("--subtitle-language wants pt or en, not \"" + text + "\"");
         } else if (arg == "--frame") {
             const std::string text = value();
             if (!parseNumber(text, 0, 1'000'000, options.frame)) {
@@ -133,7 +148,7 @@ Options parseOptions(int argc, char** argv) {
     if (options.overwrite && (options.pngPath.empty() || options.frame >= 0))
         usageError("--overwrite goes with --png DIR");
     for (std::string* path : {&options.tracePath, &options.romFontPath, &options.gifPath,
-                              &options.pngPath, &options.videoPath}) {
+                              &options.pngPath, &options.videoPath, &options.subtitlesPath}) {
         if (!path->empty())
             *path = absolutePath(*path);
     }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "frontends/common/subtitle_track.h"
+
 namespace render {
 
 // The help text, printed by --help and after a usage error.
@@ -20,6 +22,8 @@ struct Options {
     std::string gifPath;
     std::string pngPath;
     std::string videoPath;
+    std::string subtitlesPath;
+    frontend::SubtitleLanguage subtitleLanguage = frontend::SubtitleLanguage::Portuguese;
     long frame = -1;
     bool overwrite = false;  // --png DIR may replace the frames DIR holds
     int scale = 1;
