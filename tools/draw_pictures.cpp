@@ -18,7 +18,7 @@ constexpr const char* USAGE =
     "  OUTDIR           write KELV2.PCX, GARRA.PCX and SCEN2.PCX into OUTDIR\n"
     "  --previews DIR   write PNG previews into DIR: the pictures at 4x, the scenery\n"
     "                   with the caption colours, the font, walkers and bottle on the\n"
-    "                   ground, and frames of the show\n"
+    "                   ground, and frames of the show (made by kelvinos2-render)\n"
     "  --help           show this help\n"
     "Directories are created when missing.\n";
 

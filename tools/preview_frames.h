@@ -1,6 +1,7 @@
 // PNG previews of the pictures, for a reviewer who does not run the show: the
 // three pictures at 4x, the scenery with the caption colours, the font, the
-// walkers and the bottle on the ground, and frames of the show's script.
+// walkers and the bottle on the ground, and frames of the show, which the
+// renderer makes from the pictures as drawn now.
 #pragma once
 
 #include <string>
