@@ -1,36 +1,23 @@
 // Writing the whole show as an animated GIF with the renderer, as a user would.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "tests/program_runner.h"
 
 namespace {
 
 // Runs the renderer with `arguments`, its output to /dev/null; true on status 0.
 bool runRenderer(const std::vector<std::string>& arguments) {
-    std::vector<std::string> command = {KELVINOS_RENDERER_PATH};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : command)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
+    try {
+        return testing_support::waitForProgram(testing_support::startProgram(
+                   testing_support::rendererPath(), arguments, "/dev/null")) == 0;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 void BM_WholeShowAsGif(benchmark::State& state) {

@@ -85,7 +85,8 @@ void setTickListener(TickListener listener);
 // --- Keyboard -------------------------------------------------------------------
 
 // Puts one byte into the keyboard queue (thread-safe; wakes halt()). The queue
-// holds 16 bytes as the BIOS's does; further bytes are dropped.
+// holds 32 bytes, the 16 two-byte entries of the BIOS's buffer; a key that
+// does not fit is dropped whole.
 void pushKey(uint8_t byte);
 // A key without a character code: 0, then its scan code.
 void pushScanCode(uint8_t scanCode);

@@ -2,6 +2,8 @@
 // look at what it prints, its exit status and the files it writes.
 #pragma once
 
+#include <sys/types.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -15,8 +17,19 @@ struct ProgramResult {
 };
 
 // Runs `program` with `arguments`, extra environment variables added to ours.
+// Throws if it cannot start.
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::map<std::string, std::string>& environment = {});
+
+// Starts `program` with `arguments` and goes on without waiting. Its standard
+// output and error go to the files named (created or emptied), or stay ours
+// where a name is empty. Throws if it cannot start.
+pid_t startProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& outputPath = "", const std::string& errorPath = "");
+
+// Waits for a started program to end: its exit status, 128 + the signal that
+// ended it, or -1 if there is no such child.
+int waitForProgram(pid_t pid);
 
 // The renderer built beside the tests.
 std::string rendererPath();

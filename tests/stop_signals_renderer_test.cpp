@@ -6,9 +6,7 @@
 // mode, and no frame shown after the stop.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -20,8 +18,6 @@
 
 #include "driver/show_entry.h"
 #include "tests/program_runner.h"
-
-extern char** environ;
 
 namespace {
 
@@ -122,20 +118,8 @@ void runTrial(const Trial& trial) {
         args.push_back("--key");
         args.push_back(std::to_string(trial.escFrame) + ":27");
     }
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, dir.file("stdout").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, dir.file("stderr").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ASSERT_EQ(spawned, 0);
+    const pid_t pid = testing_support::startProgram(args.front(), {args.begin() + 1, args.end()},
+                                                    dir.file("stdout"), dir.file("stderr"));
 
     const int fd = open(fifo.c_str(), O_RDONLY);  // once the renderer opens it too
     ASSERT_GE(fd, 0);
@@ -164,11 +148,9 @@ void runTrial(const Trial& trial) {
         }
     }
     close(fd);
-    int status = 0;
-    waitpid(pid, &status, 0);
-
-    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 128 + trial.signalNumber);
+    // A signal that killed it would give the same number: the trace's end in
+    // text mode below tells them apart.
+    EXPECT_EQ(testing_support::waitForProgram(pid), 128 + trial.signalNumber);
     const std::string output = readFile(dir.file("stdout"));
     const std::string banner = output.substr(0, output.find('\n'));
     EXPECT_EQ(output, banner + "\n\n" + banner + "\n");

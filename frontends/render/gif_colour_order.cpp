@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "frontends/render/gif_compressor.h"
+
 namespace render {
 
 namespace {
@@ -10,19 +12,12 @@ namespace {
 constexpr size_t TABLE_SIZE = 256;
 constexpr int PASSES = 2;
 
-int bitsFor(int largest) {
-    int bits = 2;
-    while ((1 << bits) <= largest)
-        ++bits;
-    return bits;
-}
-
 // One image as the search sees it: the table positions of its colours.
 struct Fitting {
     std::vector<int> positions;  // sorted
     long weight;
     int extra;  // 1 when the transparent code needs room after its colours
-    long cost() const { return weight * bitsFor(positions.back() + extra); }
+    long cost() const { return weight * codeSizeFor(positions.back() + extra); }
 };
 
 }  // namespace
@@ -86,7 +81,7 @@ std::vector<uint32_t> orderForShortCodes(const std::vector<ColourNeed>& images,
             if (std::binary_search(fit.positions.begin(), fit.positions.end(), high))
                 continue;
             const int largest = std::max(fit.positions.back(), high);
-            gain += fit.cost() - fit.weight * bitsFor(largest + fit.extra);
+            gain += fit.cost() - fit.weight * codeSizeFor(largest + fit.extra);
         }
         for (size_t i : usersOf[static_cast<size_t>(high)]) {
             const Fitting& fit = fitting[i];
@@ -95,7 +90,7 @@ std::vector<uint32_t> orderForShortCodes(const std::vector<ColourNeed>& images,
                 continue;
             }
             const int next = fit.positions.size() > 1 ? fit.positions[fit.positions.size() - 2] : 0;
-            gain += fit.cost() - fit.weight * bitsFor(std::max(next, low) + fit.extra);
+            gain += fit.cost() - fit.weight * codeSizeFor(std::max(next, low) + fit.extra);
         }
         return gain;
     };
@@ -134,7 +129,7 @@ std::vector<uint32_t> orderForShortCodes(const std::vector<ColourNeed>& images,
                     continue;
                 const int next =
                     fit.positions.size() > 1 ? fit.positions[fit.positions.size() - 2] : 0;
-                saved += fit.cost() - fit.weight * bitsFor(next + fit.extra);
+                saved += fit.cost() - fit.weight * codeSizeFor(next + fit.extra);
             }
             mostSaved[static_cast<size_t>(high)] = saved;
         }

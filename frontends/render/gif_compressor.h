@@ -8,6 +8,14 @@ struct GifFileType;
 
 namespace render {
 
+// The code size that counts up to `largest`: GIF codes have at least 2 bits.
+constexpr int codeSizeFor(int largest) {
+    int bits = 2;
+    while ((1 << bits) <= largest)
+        ++bits;
+    return bits;
+}
+
 class GifCompressor {
   public:
     GifCompressor();

@@ -24,14 +24,6 @@ constexpr int SHORT_KEPT_RUNS[] = {2, 3, 4, 5, 8};
 constexpr int MAX_KEPT_RUN = 255;
 constexpr unsigned MAX_THREADS = 8;
 
-// Bits a code needs to count up to `largest`; GIF codes have at least 2.
-int bitsFor(int largest) {
-    int bits = 2;
-    while ((1 << bits) <= largest)
-        ++bits;
-    return bits;
-}
-
 // `colours` as a table of red, green and blue, padded to a power of two entries.
 std::vector<uint8_t> tableOf(const uint32_t* colours, size_t count) {
     size_t entries = 2;
@@ -354,7 +346,7 @@ bool GifWriter::codeImage(Worker& worker, const Image& image, Coded& best) const
     }
     int globalCodeSize = 9;
     if (fits) {
-        global.codeSize = globalCodeSize = bitsFor(largest);
+        global.codeSize = globalCodeSize = codeSizeFor(largest);
         if (!code(worker, image, global, {}, best))
             return false;
     }
@@ -376,7 +368,7 @@ bool GifWriter::codeImage(Worker& worker, const Image& image, Coded& best) const
         const size_t entries = colours.size() + (transparent ? 1 : 0);
         if (transparent)
             plan.transparent = static_cast<int>(colours.size());
-        plan.codeSize = bitsFor(static_cast<int>(entries) - 1);
+        plan.codeSize = codeSizeFor(static_cast<int>(entries) - 1);
         if (entries > 256 || plan.codeSize >= globalCodeSize)
             return true;
         std::vector<uint32_t> table = colours;

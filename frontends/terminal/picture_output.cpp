@@ -39,7 +39,6 @@ void PictureOutput::flush() {
         const ssize_t n = write(fd_, queued_.data() + written_, queued_.size() - written_);
         if (n > 0) {
             written_ += static_cast<size_t>(n);
-            bytesWritten_ += static_cast<uint64_t>(n);
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {

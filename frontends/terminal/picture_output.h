@@ -27,14 +27,12 @@ class PictureOutput {
     void discard();
     // The descriptor to wait on for room to write, or -1 if nothing is queued.
     int pollFd() const { return empty() ? -1 : fd_; }
-    uint64_t bytesWritten() const { return bytesWritten_; }
 
   private:
     int fd_;
     bool ownFd_;
     std::string queued_;
     size_t written_ = 0;
-    uint64_t bytesWritten_ = 0;
 };
 
 }  // namespace terminal

@@ -30,7 +30,6 @@ class TerminalMonitor : public pc::Monitor {
 
     // Whether some of the picture still waits for the terminal to take it.
     bool outputPending() const { return !output_.empty(); }
-    uint64_t bytesWritten() const { return output_.bytesWritten(); }
 
   private:
     void handleSignals();

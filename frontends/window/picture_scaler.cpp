@@ -11,7 +11,7 @@ namespace window {
 namespace {
 constexpr int PICTURE_WIDTH = frontend::SCREEN_WIDTH;
 constexpr int PICTURE_HEIGHT = frontend::SCREEN_HEIGHT;
-// No texture limits the intermediate picture here; this only keeps the sums small.
+// Bounds the integer factor of the sharp upscale, to keep the sums small.
 constexpr int MAX_SCALE = 64;
 constexpr uint32_t BLACK = 0xFF000000u;
 
@@ -32,8 +32,8 @@ void blendRow(const uint32_t* upperPixels, const uint32_t* lowerPixels, uint32_t
 
 std::vector<PictureScaler::Tap> PictureScaler::tapsFor(int outputLength, int pictureLength,
                                                        int scale) {
-    // Sample the sharp k-times picture at each output pixel's centre, as a
-    // linear texture filter does; its texels i and i + 1 are picture pixels i / k.
+    // Sample the sharp k-times picture at each output pixel's centre, linearly
+    // between its pixels i and i + 1, which are picture pixels i / k.
     const int upscaled = pictureLength * scale;
     std::vector<Tap> taps(static_cast<size_t>(outputLength));
     for (int i = 0; i < outputLength; ++i) {

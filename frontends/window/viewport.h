@@ -16,8 +16,8 @@ struct Viewport {
 };
 
 // For an output of `outputWidth` x `outputHeight` pixels; `maxScale` bounds the
-// intermediate picture by the renderer's largest texture. An empty output gives
-// an empty rectangle.
+// integer factor, which keeps the scaler's sums small. An empty output gives an
+// empty rectangle.
 Viewport viewportFor(int outputWidth, int outputHeight, int maxScale);
 
 }  // namespace window
