@@ -21,6 +21,8 @@
 #include "frontends/common/rom_font_file.h"
 #include "frontends/common/show_host.h"
 #include "frontends/common/stop_signals.h"
+#include "frontends/common/subtitle_file.h"
+#include "frontends/common/subtitle_track.h"
 #include "frontends/render/frame_capture.h"
 #include "frontends/render/frame_sink.h"
 #include "frontends/render/gif_writer.h"
@@ -84,8 +86,23 @@ Exports openExports(const Options& options) {
         exports.sinks.push_back(std::move(gif));
     }
     if (!options.videoPath.empty()) {
+        // Both languages as soft tracks, Portuguese first as in the show; none
+        // in a video too short for a caption.
+        const auto subtitles =
+            frontend::clipSubtitles(frontend::showSubtitles(), 0, expectedFrames(options));
+        std::vector<render::SubtitleTrack> tracks;
+        for (const auto& [language, tag] :
+             {std::pair{frontend::SubtitleLanguage::Portuguese, "por"},
+              std::pair{frontend::SubtitleLanguage::English, "eng"}}) {
+            if (subtitles.empty())
+                break;
+            tracks.push_back(
+                {frontend::formatSubtitles(subtitles, language, frontend::SubtitleFormat::SubRip),
+                 tag});
+        }
         auto video = std::make_unique<render::VideoExport>(
-            options.videoPath, frontend::OutputSize{options.scale, options.aspect.value_or(true)});
+            options.videoPath, frontend::OutputSize{options.scale, options.aspect.value_or(true)},
+            std::move(tracks));
         if (!video->open(error))
             fail(error);
         exports.sinks.push_back(std::move(video));

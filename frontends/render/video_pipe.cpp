@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/frontend.h"
 
@@ -39,22 +41,74 @@ std::string findOnPath(const std::string& program) {
     return "";
 }
 
-std::vector<std::string> ffmpegArguments(int width, int height, const std::string& output) {
+std::vector<std::string> ffmpegArguments(int width, int height, const std::string& output,
+                                         const std::vector<std::string>& subtitleFiles,
+                                         const std::vector<std::string>& languages) {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     // The timer's exact rate, as a fraction.
     const std::string rate =
         std::to_string(pc::PIT_INPUT_HZ) + "/" + std::to_string(pc::PIT_DIVISOR);
-    return {"ffmpeg",   "-hide_banner", "-loglevel",  "error", "-nostdin",  "-f",
-            "rawvideo", "-pix_fmt",     "rgb24",      "-s",    size,        "-framerate",
-            rate,       "-i",           "-",          "-c:v",  "libx264",   "-preset",
-            "medium",   "-crf",         "16",         "-tune", "animation", "-pix_fmt",
-            "yuv420p",  "-movflags",    "+faststart", "-f",    "mp4",       "-y",
-            output};
+    std::vector<std::string> arguments = {"ffmpeg",   "-hide_banner", "-loglevel", "error",
+                                          "-nostdin", "-f",           "rawvideo",  "-pix_fmt",
+                                          "rgb24",    "-s",           size,        "-framerate",
+                                          rate,       "-i",           "-"};
+    for (const std::string& file : subtitleFiles) {
+        arguments.insert(arguments.end(), {"-f", "srt", "-i", file});
+    }
+    arguments.insert(arguments.end(), {"-map", "0:v"});
+    for (size_t i = 0; i < subtitleFiles.size(); ++i)
+        arguments.insert(arguments.end(), {"-map", std::to_string(i + 1) + ":s"});
+    arguments.insert(arguments.end(), {"-c:v", "libx264", "-preset", "medium", "-crf", "16",
+                                       "-tune", "animation", "-pix_fmt", "yuv420p"});
+    if (!subtitleFiles.empty())
+        arguments.insert(arguments.end(), {"-c:s", "mov_text"});
+    for (size_t i = 0; i < subtitleFiles.size() && i < languages.size(); ++i) {
+        arguments.insert(arguments.end(),
+                         {"-metadata:s:s:" + std::to_string(i), "language=" + languages[i]});
+    }
+    arguments.insert(arguments.end(), {"-movflags", "+faststart", "-f", "mp4", "-y", output});
+    return arguments;
 }
 
 VideoExport::~VideoExport() {
     if (child_ > 0)
         stopEncoder(true);
+    removeSubtitleFiles();
+}
+
+bool VideoExport::writeSubtitleFiles(std::string& error) {
+    if (subtitles_.empty())
+        return true;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kelvinos2-subtitles-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        error = "cannot make a folder for the video's subtitles in " +
+                pattern.substr(0, pattern.rfind('/')) + ": " + std::strerror(errno);
+        return false;
+    }
+    subtitleDirectory_ = pattern;
+    frontend::removeAtExit(subtitleDirectory_);
+    for (size_t i = 0; i < subtitles_.size(); ++i) {
+        const std::string file =
+            subtitleDirectory_ + "/" + std::to_string(i) + "-" + subtitles_[i].language + ".srt";
+        const std::string& text = subtitles_[i].subRip;
+        if (!frontend::writeFileAtomically(file, std::vector<uint8_t>(text.begin(), text.end()),
+                                           error))
+            return false;
+        subtitleFiles_.push_back(file);
+    }
+    return true;
+}
+
+void VideoExport::removeSubtitleFiles() {
+    if (subtitleDirectory_.empty())
+        return;
+    for (const std::string& file : subtitleFiles_)
+        unlink(file.c_str());
+    rmdir(subtitleDirectory_.c_str());
+    frontend::keepAtExit(subtitleDirectory_);
+    subtitleDirectory_.clear();
+    subtitleFiles_.clear();
 }
 
 bool VideoExport::open(std::string& error) {
@@ -73,7 +127,7 @@ bool VideoExport::open(std::string& error) {
     if (!output_.open(error))
         return false;
     output_.closeDescriptor();
-    return true;
+    return writeSubtitleFiles(error);
 }
 
 bool VideoExport::startEncoder(std::string& error) {
@@ -97,8 +151,11 @@ bool VideoExport::startEncoder(std::string& error) {
     // Standard output stays the show's.
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
 
-    const std::vector<std::string> arguments =
-        ffmpegArguments(scaler_.width(), scaler_.height(), output_.writtenPath());
+    std::vector<std::string> languages;
+    for (const SubtitleTrack& track : subtitles_)
+        languages.push_back(track.language);
+    const std::vector<std::string> arguments = ffmpegArguments(
+        scaler_.width(), scaler_.height(), output_.writtenPath(), subtitleFiles_, languages);
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -188,6 +245,7 @@ bool VideoExport::finish(long /*frameCount*/, std::string& error) {
         return false;
     }
     const int status = stopEncoder(false);
+    removeSubtitleFiles();
     if (status != 0) {
         error = output_.path() + ": ffmpeg failed" +
                 (status > 0 ? " (exit status " + std::to_string(status) + ")" : "");

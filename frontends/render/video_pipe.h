@@ -17,16 +17,27 @@ namespace render {
 // The full path of `program` found on PATH, or "" if it is not there.
 std::string findOnPath(const std::string& program);
 
+// A soft subtitle track of the video: SubRip text, and its ISO 639-2 language tag.
+struct SubtitleTrack {
+    std::string subRip;
+    std::string language;
+};
+
 // The argument vector that turns width x height RGB frames on standard input
-// into the MP4 file `output`.
-std::vector<std::string> ffmpegArguments(int width, int height, const std::string& output);
+// into the MP4 file `output`, with the SubRip files `subtitleFiles` as
+// mov_text tracks tagged with `languages` (one each, in the same order).
+std::vector<std::string> ffmpegArguments(int width, int height, const std::string& output,
+                                         const std::vector<std::string>& subtitleFiles = {},
+                                         const std::vector<std::string>& languages = {});
 
 class VideoExport : public FrameSink {
   public:
-    VideoExport(const std::string& path, OutputSize size) : output_(path), scaler_(size) {}
+    VideoExport(const std::string& path, OutputSize size, std::vector<SubtitleTrack> subtitles = {})
+        : output_(path), scaler_(size), subtitles_(std::move(subtitles)) {}
     ~VideoExport() override;
-    // Finds ffmpeg and creates the file's temporary name; on failure sets `error`.
-    // ffmpeg itself starts with the first frame.
+    // Finds ffmpeg, creates the file's temporary name and writes the subtitle
+    // tracks where ffmpeg reads them; on failure sets `error`. ffmpeg itself
+    // starts with the first frame.
     bool open(std::string& error);
     // False with an empty `error` when the show was stopped from outside
     // while a frame was being handed over.
@@ -37,6 +48,8 @@ class VideoExport : public FrameSink {
     bool startEncoder(std::string& error);
     // Closes the pipe and waits for ffmpeg; its exit status, or -1.
     int stopEncoder(bool kill);
+    bool writeSubtitleFiles(std::string& error);
+    void removeSubtitleFiles();
 
     frontend::OutputFile output_;
     FrameScaler scaler_;
@@ -44,6 +57,9 @@ class VideoExport : public FrameSink {
     pid_t child_ = -1;
     int pipe_ = -1;
     std::vector<uint8_t> scaled_;
+    std::vector<SubtitleTrack> subtitles_;
+    std::string subtitleDirectory_;  // a private temporary folder, while ffmpeg may read it
+    std::vector<std::string> subtitleFiles_;
 };
 
 }  // namespace render
