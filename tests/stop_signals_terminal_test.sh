@@ -15,7 +15,7 @@ program=$1 data=$2
 
 socket_name=kelvinos-stop-test
 # shellcheck source=/dev/null
-. "$(dirname "$0")/../frontends/terminal/e2e/tmux_harness.sh"
+. "$(dirname "$0")/terminal/tmux_harness.sh"
 now_ms() { date +%s%3N; }
 # A random whole number from $1 to $2.
 random_between() { echo $(($1 + $(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % ($2 - $1 + 1))); }
