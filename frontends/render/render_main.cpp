@@ -33,6 +33,7 @@
 #include "frontends/render/subtitle_export.h"
 #include "frontends/render/trace_writer.h"
 #include "frontends/render/video_pipe.h"
+#include "frontends/render/webp_writer.h"
 #include "platform/frontend.h"
 #include "platform/pc.h"
 
@@ -61,7 +62,8 @@ long expectedFrames(const Options& options) {
             frames = std::min(frames, frame + kelvinos::DIMMING_STEPS);
         }
     }
-    if (options.frame >= 0 && options.gifPath.empty() && options.videoPath.empty()) {
+    if (options.frame >= 0 && options.gifPath.empty() && options.webpPath.empty() &&
+        options.videoPath.empty()) {
         frames = std::min(frames, options.frame + 1);
     }
     return frames;
@@ -84,6 +86,12 @@ Exports openExports(const Options& options) {
         if (!gif->open(error))
             fail(error);
         exports.sinks.push_back(std::move(gif));
+    }
+    if (!options.webpPath.empty()) {
+        auto webp = std::make_unique<render::WebpExport>(options.webpPath, pictureSize);
+        if (!webp->open(error))
+            fail(error);
+        exports.sinks.push_back(std::move(webp));
     }
     if (!options.videoPath.empty()) {
         // Both languages as soft tracks, Portuguese first as in the show; none
@@ -252,7 +260,8 @@ void checkOutputPaths(const Options& options) {
     std::vector<render::NamedOutput> outputs;
     for (const auto& [option, path] :
          {std::pair{"--rom-font", options.romFontPath}, std::pair{"--trace", options.tracePath},
-          std::pair{"--gif", options.gifPath}, std::pair{"--video", options.videoPath},
+          std::pair{"--gif", options.gifPath}, std::pair{"--webp", options.webpPath},
+          std::pair{"--video", options.videoPath},
           std::pair{"--png", options.frame >= 0 ? options.pngPath : std::string()}}) {
         if (!path.empty())
             outputs.push_back({option, path});

@@ -28,6 +28,7 @@ const char* const USAGE =
     "Export: one picture per tick of the PC timer (18.2065 a second), as the monitor shows\n"
     "it for that tick. Outputs can be combined; each appears only once complete.\n"
     "  --gif FILE       the whole show as an animated GIF with exact colours, looping\n"
+    "  --webp FILE      the whole show as an animated lossless WebP, exact colours, looping\n"
     "  --png DIR        every frame as DIR/frame-0000.png, frame-0001.png, ...; DIR is made\n"
     "                   if it is missing, and gets the frames once they are all written\n"
     "  --overwrite      with --png DIR: replace the frames (frame-*.png) DIR holds already\n"
@@ -107,6 +108,8 @@ Options parseOptions(int argc, char** argv) {
             options.keys[frame].push_back(static_cast<uint8_t>(byte));
         } else if (arg == "--gif") {
             options.gifPath = value();
+        } else if (arg == "--webp") {
+            options.webpPath = value();
         } else if (arg == "--png") {
             options.pngPath = value();
         } else if (arg == "--overwrite") {
@@ -148,8 +151,9 @@ Options parseOptions(int argc, char** argv) {
         usageError("--frame needs --png FILE");
     if (options.overwrite && (options.pngPath.empty() || options.frame >= 0))
         usageError("--overwrite goes with --png DIR");
-    for (std::string* path : {&options.tracePath, &options.romFontPath, &options.gifPath,
-                              &options.pngPath, &options.videoPath, &options.subtitlesPath}) {
+    for (std::string* path :
+         {&options.tracePath, &options.romFontPath, &options.gifPath, &options.webpPath,
+          &options.pngPath, &options.videoPath, &options.subtitlesPath}) {
         if (!path->empty())
             *path = absolutePath(*path);
     }

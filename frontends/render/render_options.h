@@ -20,6 +20,7 @@ struct Options {
     std::string fontPath;
     std::map<long, std::vector<uint8_t>> keys;  // frame -> bytes, in the order given
     std::string gifPath;
+    std::string webpPath;
     std::string pngPath;
     std::string videoPath;
     std::string subtitlesPath;
