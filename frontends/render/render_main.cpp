@@ -342,8 +342,8 @@ int main(int argc, char** argv) {
         if (!subtitles->open(error))
             fail(error);
         // The words do not depend on the pictures: with nothing else asked for, no show to play.
-        if (options.gifPath.empty() && options.pngPath.empty() && options.videoPath.empty() &&
-            !trace) {
+        if (options.gifPath.empty() && options.webpPath.empty() && options.pngPath.empty() &&
+            options.videoPath.empty() && !trace) {
             if (!subtitles->finish(expectedFrames(options), error))
                 fail(error);
             return 0;
