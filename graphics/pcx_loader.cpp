@@ -12,6 +12,7 @@ constexpr long HEADER_BYTES = 128;
 constexpr long PALETTE_BYTES = 768;
 constexpr long PALETTE_TRAILER_BYTES = PALETTE_BYTES + 1;  // the 0x0C marker, then the palette
 constexpr int PALETTE_MARKER = 12;
+constexpr long READ_BLOCK_BYTES = 512;
 
 int readWord(const uint8_t* header, int at) {
     return header[at] | (header[at + 1] << 8);
@@ -56,12 +57,24 @@ int16_t loadPcx(const char* fileName, uint8_t* destination, uint16_t length) {
     // The coded pixels: one stream from byte 128, runs crossing line ends. A run
     // that passes the end of the buffer is cut there; a count of exactly 192
     // still takes its value byte. Reaching the palette first means damage.
+    // They are read a block at a time, never past the palette.
     long position = HEADER_BYTES;
+    uint8_t block[READ_BLOCK_BYTES];
+    size_t blockLength = 0;
+    size_t blockAt = 0;
     auto nextCodedByte = [&]() -> int {
         if (position >= pixelDataEnd)
             return -1;
+        if (blockAt == blockLength) {
+            const long left = pixelDataEnd - position;
+            blockLength =
+                std::fread(block, 1, left < READ_BLOCK_BYTES ? left : READ_BLOCK_BYTES, file);
+            blockAt = 0;
+            if (blockLength == 0)
+                return -1;
+        }
         ++position;
-        return std::fgetc(file);
+        return block[blockAt++];
     };
     if (!damaged) {
         std::fseek(file, HEADER_BYTES, SEEK_SET);
@@ -93,10 +106,10 @@ int16_t loadPcx(const char* fileName, uint8_t* destination, uint16_t length) {
     }
 
     std::fseek(file, -PALETTE_BYTES, SEEK_END);
-    for (int j = 0; j < PALETTE_BYTES; ++j) {
-        const int b = std::fgetc(file);
-        currentPalette[j] = static_cast<uint8_t>(b < 0 ? 0 : b / 4);
-    }
+    uint8_t palette[PALETTE_BYTES] = {};
+    std::fread(palette, 1, sizeof palette, file);
+    for (int j = 0; j < PALETTE_BYTES; ++j)
+        currentPalette[j] = static_cast<uint8_t>(palette[j] / 4);
     std::fclose(file);
     return PCX_LOADED;
 }
