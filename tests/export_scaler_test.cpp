@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "frontends/common/frame_scaler.h"
@@ -62,6 +63,11 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FrameScalerSize,
                                            SizeCase{1, true, 320, 240},
                                            SizeCase{3, false, 960, 600},
                                            SizeCase{3, true, 960, 720},
-                                           SizeCase{4, true, 1280, 960}));
+                                           SizeCase{4, true, 1280, 960}),
+                         [](const ::testing::TestParamInfo<SizeCase>& info) {
+                             const SizeCase& c = info.param;
+                             return "Scale" + std::to_string(c.scale) +
+                                    (c.aspect ? "WithAspect" : "Square");
+                         });
 
 }  // namespace
