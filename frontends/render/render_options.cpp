@@ -9,6 +9,7 @@
 
 #include "frontends/common/data_dir.h"
 #include "frontends/common/subtitle_file.h"
+#include "frontends/common/version.h"
 
 namespace render {
 
@@ -43,7 +44,8 @@ const char* const USAGE =
     "  --scale K        every pixel K x K (1 to 16; default 1: 320 x 200)\n"
     "  --aspect         show the screen as 4:3, 320 x 240 at scale 1 (default for video)\n"
     "  --no-aspect      keep the screen's 320 x 200 pixels (default for GIF and PNG)\n"
-    "  --help           show this help\n";
+    "  --help           show this help\n"
+    "  --version        show the version\n";
 
 namespace {
 
@@ -86,6 +88,9 @@ Options parseOptions(int argc, char** argv) {
         };
         if (arg == "--help" || arg == "-h") {
             std::fputs(USAGE, stderr);
+            std::exit(0);
+        } else if (arg == "--version") {
+            std::printf("kelvinos2-render %s\n", frontend::programVersion());
             std::exit(0);
         } else if (arg == "--data") {
             options.dataDir = value();

@@ -7,6 +7,7 @@
 
 #include "frontends/common/data_dir.h"
 #include "frontends/common/rom_font_file.h"
+#include "frontends/common/version.h"
 #include "frontends/terminal/terminal_frontend.h"
 #include "frontends/window/options.h"
 #include "platform/frontend.h"
@@ -31,6 +32,10 @@ int main(int argc, char** argv) {
         window::parseCommandLine(argc - 1, argv + 1, frontend::defaultDataDir());
     if (parsed.outcome == window::ParsedCommandLine::Outcome::Help) {
         std::fputs(window::USAGE, stderr);
+        return 0;
+    }
+    if (parsed.outcome == window::ParsedCommandLine::Outcome::Version) {
+        std::printf("kelvinos2 %s\n", frontend::programVersion());
         return 0;
     }
     if (parsed.outcome == window::ParsedCommandLine::Outcome::Error) {

@@ -16,13 +16,15 @@ const char* const USAGE =
     "  --raw-screenshots   F12 saves the 320 x 200 picture as it is, without aspect correction\n"
     "  --present-log FILE  write the time of every present, against its tick, to FILE\n"
     "  --help              show this help\n"
+    "  --version           show the version\n"
     "\n"
     "Keys in the window:\n"
     "  Esc                 end the show (the picture dims, then the program ends)\n"
     "  Alt+Enter, F11      switch between window and fullscreen\n"
     "  F12                 save a screenshot as kelvinos2-NNNN.png in the current directory\n"
     "                      (1600 x 1200, each pixel 5 x 6 as the monitor showed it)\n"
-    "Closing the window, Ctrl-C or SIGTERM end the program at once.\n"
+    "Closing the window ends the program at once. In the window Ctrl-C is a key like any\n"
+    "other; Ctrl-C or SIGTERM from the terminal that started it end the program at once.\n"
     "\n"
     "Without a display, use kelvinos2 --terminal, or kelvinos2-render to write the show\n"
     "to files.\n";
@@ -47,6 +49,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv,
         };
         if (arg == "--help" || arg == "-h") {
             parsed.outcome = ParsedCommandLine::Outcome::Help;
+            return parsed;
+        } else if (arg == "--version") {
+            parsed.outcome = ParsedCommandLine::Outcome::Version;
             return parsed;
         } else if (arg == "--data") {
             if (!takeValue(options.dataDir))

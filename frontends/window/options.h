@@ -16,7 +16,7 @@ struct Options {
 };
 
 struct ParsedCommandLine {
-    enum class Outcome { Run, Help, Error } outcome = Outcome::Run;
+    enum class Outcome { Run, Help, Version, Error } outcome = Outcome::Run;
     Options options;
     std::string error;  // for Outcome::Error
 };

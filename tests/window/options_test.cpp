@@ -45,6 +45,7 @@ TEST(CommandLine, EveryOption) {
 TEST(CommandLine, HelpWinsAndMistakesAreNamed) {
     EXPECT_EQ(parse({"--help"}).outcome, ParsedCommandLine::Outcome::Help);
     EXPECT_EQ(parse({"--fullscreen", "-h", "--bogus"}).outcome, ParsedCommandLine::Outcome::Help);
+    EXPECT_EQ(parse({"--version", "--bogus"}).outcome, ParsedCommandLine::Outcome::Version);
     struct Case {
         std::vector<const char*> args;
         const char* mentioned;
@@ -62,9 +63,10 @@ TEST(CommandLine, HelpWinsAndMistakesAreNamed) {
 }
 
 TEST(CommandLine, HelpNamesEveryOptionAndTheWindowKeys) {
-    for (const char* text : {"--data DIR", "--fullscreen", "--terminal", "--256-colours",
-                             "--raw-screenshots", "--present-log FILE", "--font FILE", "--help",
-                             "Alt+Enter", "F11", "F12", "Esc", "kelvinos2-render"}) {
+    for (const char* text :
+         {"--data DIR", "--fullscreen", "--terminal", "--256-colours", "--raw-screenshots",
+          "--present-log FILE", "--font FILE", "--help", "--version", "Alt+Enter", "F11", "F12",
+          "Esc", "Closing the window", "kelvinos2-render"}) {
         EXPECT_NE(std::string(USAGE).find(text), std::string::npos) << text;
     }
 }
