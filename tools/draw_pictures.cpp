@@ -6,19 +6,23 @@
 #include <string>
 
 #include "frontends/common/file_output.h"
+#include "frontends/common/png_writer.h"
+#include "tools/app_icon.h"
 #include "tools/picture_art.h"
 #include "tools/preview_frames.h"
 
 namespace {
 
 constexpr const char* USAGE =
-    "usage: draw_pictures [OUTDIR] [--previews DIR]\n"
+    "usage: draw_pictures [OUTDIR] [--previews DIR] [--icons DIR]\n"
     "Draws the show's pictures, the same bytes on every run.\n"
     "\n"
     "  OUTDIR           write KELV2.PCX, GARRA.PCX and SCEN2.PCX into OUTDIR\n"
     "  --previews DIR   write PNG previews into DIR: the pictures at 4x, the scenery\n"
     "                   with the caption colours, the font, walkers and bottle on the\n"
     "                   ground, and frames of the show (made by kelvinos2-render)\n"
+    "  --icons DIR      write the program's icon as DIR/NxN/apps/kelvinos2.png at 16,\n"
+    "                   32, 48, 64, 128 and 256 pixels\n"
     "  --help           show this help\n"
     "Directories are created when missing.\n";
 
@@ -41,6 +45,7 @@ bool makeDirectory(const std::string& dir) {
 int main(int argc, char** argv) {
     std::string outDir;
     std::string previewDir;
+    std::string iconDir;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -50,6 +55,10 @@ int main(int argc, char** argv) {
             if (i + 1 >= argc)
                 usageError("--previews needs a directory");
             previewDir = argv[++i];
+        } else if (arg == "--icons") {
+            if (i + 1 >= argc)
+                usageError("--icons needs a directory");
+            iconDir = argv[++i];
         } else if (!arg.empty() && arg[0] == '-') {
             usageError("unknown option " + arg);
         } else if (outDir.empty()) {
@@ -58,7 +67,7 @@ int main(int argc, char** argv) {
             usageError("more than one output directory");
         }
     }
-    if (outDir.empty() && previewDir.empty())
+    if (outDir.empty() && previewDir.empty() && iconDir.empty())
         usageError("nothing to write");
 
     if (!outDir.empty()) {
@@ -78,6 +87,20 @@ int main(int argc, char** argv) {
         std::string error;
         if (!preview::writePreviews(previewDir, error)) {
             std::fprintf(stderr, "draw_pictures: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    for (const int size : art::ICON_SIZES) {
+        if (iconDir.empty())
+            break;
+        const std::string dir =
+            iconDir + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
+        std::string error;
+        if (!makeDirectory(dir) ||
+            !frontend::writePng(dir + "/kelvinos2.png", art::iconRgb(size).data(), size, size,
+                                error)) {
+            if (!error.empty())
+                std::fprintf(stderr, "draw_pictures: %s\n", error.c_str());
             return 1;
         }
     }
