@@ -2,6 +2,8 @@
 # One-step set-up on a fresh Debian 12 (as root, or with sudo):
 #   sh tools/setup.sh play   installs what the show needs, builds it and plays it
 #   sh tools/setup.sh test   installs what the tests need, builds everything and runs the tests
+#   sh tools/setup.sh install  builds the programs and installs them in /usr/local
+#   sh tools/setup.sh package  builds the Debian package build-package/kelvinos2_<version>_<arch>.deb
 # Further arguments after "play" are passed to kelvinos2 (e.g. --terminal).
 set -eu
 
@@ -10,8 +12,12 @@ what="${1:-}"
 [ $# -gt 0 ] && shift
 
 BUILD_PACKAGES="g++ make cmake pkg-config zlib1g-dev libgif-dev libpng-dev libwebp-dev libsdl2-dev"
+# dpkg-shlibdeps (dpkg-dev) and file work out the package's dependencies.
+PACKAGE_PACKAGES="dpkg-dev file"
 TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev python3 xvfb xdotool tmux
     ffmpeg gifsicle emscripten chromium python3-webvtt"
+# The package's tests: lint it, install it in a fresh Debian root.
+TEST_PACKAGES="$TEST_PACKAGES $PACKAGE_PACKAGES lintian appstream desktop-file-utils debootstrap"
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -50,8 +56,29 @@ case "$what" in
         cmake --build build-test -j "$jobs"
         ctest --test-dir build-test --output-on-failure -j "$jobs"
         ;;
+    install)
+        # shellcheck disable=SC2086
+        install_packages $BUILD_PACKAGES
+        cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKELVINOS_TESTS=OFF >/dev/null
+        cmake --build build -j "$jobs"
+        as_root cmake --install build --prefix /usr/local
+        echo "Installed kelvinos2 and kelvinos2-render in /usr/local/bin" >&2
+        ;;
+    package)
+        # shellcheck disable=SC2086
+        install_packages $BUILD_PACKAGES $PACKAGE_PACKAGES
+        # Debian's hardening flags, as a Debian package is built with.
+        CFLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+        CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+        LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+            cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DKELVINOS_TESTS=OFF \
+                -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+        cmake --build build-package -j "$jobs"
+        (cd build-package && cpack -G DEB >/dev/null)
+        ls build-package/kelvinos2_*.deb
+        ;;
     *)
-        echo "usage: sh tools/setup.sh play [kelvinos2 options] | test" >&2
+        echo "usage: sh tools/setup.sh play [kelvinos2 options] | test | install | package" >&2
         exit 2
         ;;
 esac
