@@ -253,3 +253,29 @@ TEST(OutputTarget, LinksPlantedByAnotherUserInAStickyFolderAreNotFollowed) {
 }
 
 }  // namespace
+
+namespace {
+
+// ffmpeg gets the frames on its standard input and nothing else of ours: not
+// the trace's descriptor, nor the GIF's.
+TEST(OutputTarget, NoOtherOutputIsOpenInFfmpeg) {
+    TemporaryDirectory pictures;
+    export_testing::writeShowPictures(pictures.path());
+    TemporaryDirectory dir;
+    const std::string bin = dir.file("bin");
+    fs::create_directory(bin);
+    std::ofstream(bin + "/ffmpeg") << "#!/bin/sh\nls -l /proc/$$/fd > '" << dir.file("fds")
+                                   << "'\nfor last; do :; done; exec cat > \"$last\"\n";
+    chmod((bin + "/ffmpeg").c_str(), 0755);
+    TemporaryDirectory out;
+    const auto result = runProgram(
+        "/bin/sh", {"-c", "PATH=" + bin + ":/usr/bin:/bin exec " + rendererPath() + " --data " +
+                              pictures.path() + " --key 3:27 --trace " + out.file("t.bin") +
+                              " --gif " + out.file("a.gif") + " --video " + out.file("v.mp4")});
+    EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+    const std::string fds = readFile(dir.file("fds"));
+    ASSERT_NE(fds.find("pipe:"), std::string::npos) << fds;
+    EXPECT_EQ(fds.find(out.path()), std::string::npos) << "open in ffmpeg:\n" << fds;
+}
+
+}  // namespace

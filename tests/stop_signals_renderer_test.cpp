@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -185,6 +187,233 @@ TEST(StopSignalsInTheRenderer, EndTheShowCleanlyAtRandomMoments) {
                      std::to_string(trial.signalPresent) + " presents, ESC in frame " +
                      std::to_string(trial.escFrame));
         runTrial(trial);
+    }
+}
+
+// The outputs under signals: a stop at any moment, a reader that goes away, a
+// file that may grow no more, an encoder that stops reading. Each must end
+// with the signal's status or an error of its own (exit 2 with a message),
+// and leave no part of any output behind.
+class Renderer {
+  public:
+    // Runs the renderer in `dir` (stdout and stderr into files there), in a
+    // process group of its own when `ownGroup`, with `path` as PATH if given.
+    Renderer(const testing_support::TemporaryDirectory& dir, std::vector<std::string> args,
+             const std::string& path = "", bool ownGroup = false)
+        : dir_(dir) {
+        args.insert(args.begin(), testing_support::rendererPath());
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> environment;
+        for (char** e = environ; *e; ++e) {
+            if (path.empty() || std::string(*e).rfind("PATH=", 0) != 0)
+                environment.emplace_back(*e);
+        }
+        if (!path.empty())
+            environment.push_back("PATH=" + path);
+        std::vector<char*> envp;
+        for (std::string& e : environment)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, dir.file("stdout").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, dir.file("stderr").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        if (ownGroup) {
+            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+            posix_spawnattr_setpgroup(&attributes, 0);
+        }
+        if (posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+    }
+    pid_t pid() const { return pid_; }
+    // The exit status, 128 + the signal if one ended it.
+    int wait() {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::string standardError() const { return readFile(dir_.file("stderr")); }
+
+  private:
+    const testing_support::TemporaryDirectory& dir_;
+    pid_t pid_ = -1;
+};
+
+std::vector<std::string> namesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A file size limit, as a full disk: SIGXFSZ, which would end the program
+// where it stands, is an error like any other.
+TEST(OutputSignals, AFileSizeLimitIsAnErrorThatLeavesNothing) {
+    // The limit in 512-byte blocks: one frame's PNG is a few kilobytes.
+    const struct {
+        const char* what;
+        int limit;
+        std::vector<std::string> options;
+        const char* message;
+    } cases[] = {
+        {"gif", 64, {"--gif", "OUT/a.gif"}, "a.gif: File too large"},
+        {"trace", 64, {"--trace", "OUT/t.bin"}, "t.bin: File too large"},
+        {"png frames", 2, {"--png", "OUT/frames"}, ".png: File too large"},
+        {"all three",
+         2,
+         {"--trace", "OUT/t.bin", "--gif", "OUT/a.gif", "--png", "OUT/frames"},
+         "File too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TemporaryDirectory out;
+        std::string command = "ulimit -f " + std::to_string(c.limit) + "; exec " +
+                              testing_support::rendererPath() + " --data " + DATA_DIR;
+        for (const std::string& option : c.options)
+            command += " " + (option.rfind("OUT", 0) == 0 ? out.path() + option.substr(3) : option);
+        const auto result = testing_support::runProgram("/bin/sh", {"-c", command});
+        EXPECT_EQ(result.exitStatus, 2);
+        EXPECT_NE(result.standardError.find(c.message), std::string::npos) << result.standardError;
+        EXPECT_TRUE(std::filesystem::is_empty(out.path())) << namesIn(out.path())[0];
+    }
+}
+
+// The trace's reader goes away (as `| head -c 100` does): SIGPIPE, which
+// would end the program where it stands, is an error like any other.
+TEST(OutputSignals, AReaderThatGoesAwayIsAnErrorThatLeavesNothing) {
+    testing_support::TemporaryDirectory dir;
+    testing_support::TemporaryDirectory out;
+    const std::string fifo = out.file("trace");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Renderer renderer(dir, {"--data", DATA_DIR, "--trace", fifo, "--gif", out.file("p.gif")});
+    const int fd = open(fifo.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    char bytes[100];
+    size_t got = 0;
+    while (got < sizeof bytes) {
+        const ssize_t n = read(fd, bytes + got, sizeof bytes - got);
+        ASSERT_GT(n, 0);
+        got += static_cast<size_t>(n);
+    }
+    close(fd);
+    EXPECT_EQ(renderer.wait(), 2);
+    EXPECT_NE(renderer.standardError().find("trace: Broken pipe"), std::string::npos)
+        << renderer.standardError();
+    EXPECT_EQ(namesIn(out.path()), std::vector<std::string>{"trace"});
+}
+
+// A stop at any moment: most in the first milliseconds, while the outputs
+// are being opened, the rest while frames are being written.
+TEST(OutputSignals, AStopAtAnyMomentLeavesNoPart) {
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("random seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    for (int i = 0; i < 40; ++i) {
+        const int signalNumber = signals[i % 3];
+        const int delayUs = i < 30 ? std::uniform_int_distribution<int>(0, 10'000)(random)
+                                   : std::uniform_int_distribution<int>(10'000, 400'000)(random);
+        SCOPED_TRACE("signal " + std::to_string(signalNumber) + " after " +
+                     std::to_string(delayUs) + " us");
+        testing_support::TemporaryDirectory dir;
+        testing_support::TemporaryDirectory out;
+        Renderer renderer(dir, {"--data", DATA_DIR, "--trace", out.file("t.bin"), "--gif",
+                                out.file("a.gif"), "--png", out.file("frames")});
+        usleep(static_cast<useconds_t>(delayUs));
+        kill(renderer.pid(), signalNumber);
+        EXPECT_EQ(renderer.wait(), 128 + signalNumber) << renderer.standardError();
+        EXPECT_TRUE(std::filesystem::is_empty(out.path())) << namesIn(out.path())[0];
+    }
+}
+
+// A stop once the show has ended, while a large GIF is still being made.
+TEST(OutputSignals, AStopWhileTheGifIsFinishedEndsItAtOnce) {
+    testing_support::TemporaryDirectory dir;
+    testing_support::TemporaryDirectory out;
+    const std::string fifo = dir.file("trace");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Renderer renderer(dir, {"--data", DATA_DIR, "--trace", fifo, "--gif", out.file("s.gif"),
+                            "--scale", "16", "--aspect"});
+    const int fd = open(fifo.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    TraceStream trace(fd);
+    char tag = 0;
+    uint8_t value = 0;
+    int presents = 0;
+    bool ended = false;
+    while (!ended && trace.next(tag, value)) {
+        presents += tag == 'P';
+        ended = presents == kelvinos::SHOW_FRAMES && tag == 'M' && value == 3;
+    }
+    ASSERT_TRUE(ended) << "the show did not end in text mode";
+    kill(renderer.pid(), SIGINT);
+    close(fd);
+    EXPECT_EQ(renderer.wait(), 128 + SIGINT) << renderer.standardError();
+    EXPECT_TRUE(std::filesystem::is_empty(out.path())) << "the export went on after the stop";
+}
+
+// A stand-in for ffmpeg, first on the PATH: `body` is its shell script.
+std::string fakeFfmpeg(const testing_support::TemporaryDirectory& dir, const std::string& body) {
+    const std::string bin = dir.file("bin");
+    std::filesystem::create_directory(bin);
+    std::ofstream(bin + "/ffmpeg") << "#!/bin/sh\n" << body << "\n";
+    chmod((bin + "/ffmpeg").c_str(), 0755);
+    return bin + ":/usr/bin:/bin";
+}
+
+// ffmpeg that takes no frames: the pipe fills and the write waits. A stop
+// must end it all the same.
+TEST(OutputSignals, AStopWhileFfmpegTakesNoFramesEndsTheVideo) {
+    for (int signalNumber : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE("signal " + std::to_string(signalNumber));
+        testing_support::TemporaryDirectory dir;
+        testing_support::TemporaryDirectory out;
+        const std::string path =
+            fakeFfmpeg(dir, "echo $$ > '" + dir.file("ffmpeg.pid") + "'; exec sleep 1000");
+        Renderer renderer(dir, {"--data", DATA_DIR, "--video", out.file("v.mp4")}, path);
+        // Once ffmpeg runs, the pipe is full soon after.
+        while (!std::filesystem::exists(dir.file("ffmpeg.pid")))
+            usleep(1000);
+        usleep(200'000);
+        kill(renderer.pid(), signalNumber);
+        EXPECT_EQ(renderer.wait(), 128 + signalNumber) << renderer.standardError();
+        EXPECT_TRUE(std::filesystem::is_empty(out.path())) << namesIn(out.path())[0];
+        const pid_t ffmpeg = std::stoi(readFile(dir.file("ffmpeg.pid")));
+        EXPECT_NE(kill(ffmpeg, 0), 0) << "ffmpeg still runs";
+    }
+}
+
+// Ctrl-C at the terminal goes to the whole process group: it is the stop,
+// not a failure of ffmpeg.
+TEST(OutputSignals, CtrlCToTheProcessGroupDuringAVideoIsAStop) {
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("random seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    for (int i = 0; i < 12; ++i) {
+        const int delayMs = std::uniform_int_distribution<int>(20, 150)(random);
+        SCOPED_TRACE("after " + std::to_string(delayMs) + " ms");
+        testing_support::TemporaryDirectory dir;
+        testing_support::TemporaryDirectory out;
+        // Writes what it is given, as ffmpeg would; ends at SIGINT, as ffmpeg does.
+        const std::string path = fakeFfmpeg(dir, "for last; do :; done; exec cat > \"$last\"");
+        Renderer renderer(dir, {"--data", DATA_DIR, "--video", out.file("v.mp4")}, path, true);
+        usleep(static_cast<useconds_t>(delayMs * 1000));
+        kill(-renderer.pid(), SIGINT);
+        const int status = renderer.wait();
+        const std::string error = renderer.standardError();
+        EXPECT_EQ(status, 128 + SIGINT) << error;
+        EXPECT_EQ(error.find("ffmpeg"), std::string::npos) << error;
+        EXPECT_TRUE(std::filesystem::is_empty(out.path())) << namesIn(out.path())[0];
     }
 }
 

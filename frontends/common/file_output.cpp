@@ -121,7 +121,11 @@ bool resolveOutput(const std::string& path, OutputTarget& target, std::string& e
             error = failure(path, openErrno);
             return false;
         }
-        target.path = path;
+        // Absolute, so that a change of directory meanwhile (into the
+        // pictures') does not move it.
+        std::error_code ignored;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+        target.path = absolute.empty() ? path : absolute.string();
         return true;
     }
     struct stat info {};

@@ -280,7 +280,8 @@ void checkOutputPaths(const Options& options) {
 }
 
 // The trace, kept when the show ends by itself, its start-up failures too
-// (they end the process from inside it); the temporary file goes otherwise.
+// (they end the process from inside it); the temporary file goes when the
+// show is stopped from outside and when an export fails.
 struct Trace {
     explicit Trace(const std::string& path) : file(path) {}
     frontend::OutputFile file;
@@ -300,6 +301,12 @@ Trace* openTrace = nullptr;
 void keepTraceAtExit() {
     if (!openTrace)
         return;
+    // A stop before the show began ends the process too: nothing is kept then.
+    if (pc::stopRequested()) {
+        openTrace->writer->flush();
+        openTrace->file.discard();
+        return;
+    }
     std::string error;
     if (!openTrace->keep(error))
         std::fprintf(stderr, "kelvinos2-render: %s\n", error.c_str());
@@ -365,6 +372,10 @@ int main(int argc, char** argv) {
     const int status = frontend::playShow(monitor, pc::TickMode::Virtual, play);
     openTrace = nullptr;
     progress.clear();
+    // The trace is whole now, for a reader at the other end of a pipe, while
+    // the exports are still being finished.
+    if (trace)
+        trace->writer->flush();
     // Outputs still being written (in the background too) are given up before
     // the message, so that nothing is left behind.
     auto giveUp = [&](const std::string& message) {
@@ -378,13 +389,10 @@ int main(int argc, char** argv) {
         return pc::stopRequested() && !monitor.stoppedAfterSingleFrame() &&
                monitor.exportError().empty();
     };
-    if (stoppedFromOutside()) {
-        // A trace into a pipe or a device has the show's end too; one into a
-        // file is given up with the rest.
-        if (trace)
-            trace->writer->flush();
+    // A trace into a pipe or a device has the show's end by now; one into a
+    // file is given up with the rest.
+    if (stoppedFromOutside())
         return status;
-    }
     if (!monitor.exportError().empty())
         return giveUp(monitor.exportError());
     // A frame past the end fails the whole run, so it is found before anything is kept.

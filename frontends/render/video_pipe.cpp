@@ -1,6 +1,7 @@
 #include "frontends/render/video_pipe.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +23,8 @@ namespace {
 constexpr int PIPE_BYTES = 1 << 20;
 // How long ffmpeg has to end after SIGTERM before it is killed.
 constexpr int KILL_AFTER_MS = 2000;
+// How often a write that waits for ffmpeg looks whether the show was stopped.
+constexpr int STOP_CHECK_MS = 50;
 }  // namespace
 
 std::string findOnPath(const std::string& program) {
@@ -175,6 +178,8 @@ bool VideoExport::startEncoder(std::string& error) {
     // A frame of the default size is about 230 KB: with room for a few, the
     // show and ffmpeg wait for each other less. Only a speed-up if refused.
     fcntl(pipe_, F_SETPIPE_SZ, PIPE_BYTES);
+    // Never blocked in a write that no signal would end: see take().
+    fcntl(pipe_, F_SETFL, fcntl(pipe_, F_GETFL) | O_NONBLOCK);
     return true;
 }
 
@@ -219,14 +224,18 @@ bool VideoExport::take(const Frame& frame, std::string& error) {
     const uint8_t* bytes = scaled_.data();
     size_t left = scaled_.size();
     while (left > 0) {
-        const ssize_t written = write(pipe_, bytes, left);
-        if (written < 0 && errno == EINTR && !pc::stopRequested())
-            continue;
-        if (written < 0 && errno == EINTR) {
-            // Stopped from outside while ffmpeg was not taking frames: the
-            // stop is the news, not ffmpeg.
+        // Stopped from outside, perhaps while ffmpeg was not taking frames:
+        // the stop is the news, not ffmpeg.
+        if (pc::stopRequested()) {
             stopEncoder(true);
             return false;
+        }
+        const ssize_t written = write(pipe_, bytes, left);
+        if (written < 0 && (errno == EAGAIN || errno == EINTR)) {
+            // The pipe is full: wait for ffmpeg, and for a stop.
+            pollfd ready = {pipe_, POLLOUT, 0};
+            poll(&ready, 1, STOP_CHECK_MS);
+            continue;
         }
         if (written <= 0) {
             error = output_.path() + ": ffmpeg stopped taking frames";

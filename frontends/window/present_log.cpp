@@ -1,8 +1,5 @@
 #include "frontends/window/present_log.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include "platform/frontend.h"
 
 namespace window {
@@ -13,12 +10,12 @@ PresentLog::~PresentLog() {
 }
 
 bool PresentLog::open(const std::string& path, std::string& error) {
-    file_ = std::fopen(path.c_str(), "w");
-    if (!file_) {
-        error = path + ": " + std::strerror(errno);
+    output_ = std::make_unique<frontend::AtomicOutputFile>(path);
+    if (!output_->open(error)) {
+        output_.reset();
         return false;
     }
-    path_ = path;
+    file_ = output_->file();
     std::fprintf(file_, "# frame tick ideal_ms shown_ms late_ms\n");
     return true;
 }
@@ -34,16 +31,12 @@ void PresentLog::record(uint64_t frame, uint64_t tick, Clock::time_point shown) 
 }
 
 bool PresentLog::close(std::string& error) {
-    if (!file_)
+    if (!output_)
         return true;
-    const bool ok = !std::ferror(file_);
-    const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
-    if (!ok || !closed) {
-        error = path_ + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    const bool written = output_->commit(error);
+    output_.reset();
+    return written;
 }
 
 }  // namespace window

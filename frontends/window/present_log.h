@@ -5,7 +5,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+
+#include "frontends/common/file_output.h"
 
 namespace window {
 
@@ -28,12 +31,13 @@ class PresentLog {
     // Frame `frame` (from 0), presented for tick `tick`, reached the screen at `shown`.
     void record(uint64_t frame, uint64_t tick, Clock::time_point shown);
 
-    // Flushes and closes; false with `error` set if the log could not be written whole.
+    // Flushes and closes; false with `error` set if the log could not be written
+    // whole (then nothing is left of it).
     bool close(std::string& error);
 
   private:
+    std::unique_ptr<frontend::AtomicOutputFile> output_;
     FILE* file_ = nullptr;
-    std::string path_;
     Clock::time_point ticksStart_{};
 };
 

@@ -81,8 +81,11 @@ int WindowFrontend::play() {
     play.tickListener = &WindowMonitor::wakeFromTick;
     play.ticksStarted = [&presentLog] { presentLog.setTicksStart(PresentLog::Clock::now()); };
     const int status = frontend::playShow(monitor, pc::TickMode::RealTime, play);
-    if (!presentLog.close(error))
+    // A log that could not be written is a failure, even of a show that ended well.
+    if (!presentLog.close(error)) {
         std::fprintf(stderr, "kelvinos2: %s\n", error.c_str());
+        return status == 0 ? 2 : status;
+    }
     return status;
 }
 

@@ -8,6 +8,7 @@ Exits 77 (skipped) where Xvfb or xdotool is missing."""
 import os
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -136,6 +137,21 @@ class WindowTest(unittest.TestCase):
                 # At once: not even the 15 dimming ticks that Esc takes.
                 self.assertLess(time.monotonic() - asked, 0.6)
                 self.assert_ended_cleanly(status, out, err, expected_status)
+
+    def test_a_present_log_that_cannot_be_written_fails_the_run(self):
+        # A private full device (mknod needs root), never the system's /dev/full.
+        full = os.path.join(self.cwd, "full")
+        try:
+            os.mknod(full, 0o666 | stat.S_IFCHR, os.makedev(1, 7))
+        except PermissionError:
+            self.skipTest("cannot make device nodes here (mknod needs root)")
+        self.start("--present-log", full)
+        time.sleep(0.5)
+        self.press("Escape")
+        status, out, err = self.finish(10)
+        self.assertEqual(status, 2, err)
+        self.assertIn("No space left on device", err)
+        self.assertTrue(stat.S_ISCHR(os.stat(full).st_mode), "the device was replaced")
 
     def test_f12_saves_numbered_screenshots_where_it_was_started(self):
         self.start("--raw-screenshots")
