@@ -196,51 +196,24 @@ TEST(StopSignalsInTheRenderer, EndTheShowCleanlyAtRandomMoments) {
 // and leave no part of any output behind.
 class Renderer {
   public:
-    // Runs the renderer in `dir` (stdout and stderr into files there), in a
-    // process group of its own when `ownGroup`, with `path` as PATH if given.
+    // Runs the renderer with stdout and stderr into files in `dir`, with `path`
+    // as PATH if given, in a session and process group of its own when
+    // `ownGroup` (as a shell's job is).
     Renderer(const testing_support::TemporaryDirectory& dir, std::vector<std::string> args,
              const std::string& path = "", bool ownGroup = false)
         : dir_(dir) {
         args.insert(args.begin(), testing_support::rendererPath());
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> environment;
-        for (char** e = environ; *e; ++e) {
-            if (path.empty() || std::string(*e).rfind("PATH=", 0) != 0)
-                environment.emplace_back(*e);
-        }
         if (!path.empty())
-            environment.push_back("PATH=" + path);
-        std::vector<char*> envp;
-        for (std::string& e : environment)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, dir.file("stdout").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, dir.file("stderr").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        if (ownGroup) {
-            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-            posix_spawnattr_setpgroup(&attributes, 0);
-        }
-        if (posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
+            args.insert(args.begin(), "PATH=" + path);
+        // Neither forks: the pid started is the renderer's.
+        args.insert(args.begin(), ownGroup ? "/usr/bin/setsid" : "/usr/bin/env");
+        if (ownGroup)
+            args.insert(args.begin() + 1, "/usr/bin/env");
+        pid_ = testing_support::startProgram(args.front(), {args.begin() + 1, args.end()},
+                                             dir.file("stdout"), dir.file("stderr"));
     }
     pid_t pid() const { return pid_; }
-    // The exit status, 128 + the signal if one ended it.
-    int wait() {
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
+    int wait() { return testing_support::waitForProgram(pid_); }
     std::string standardError() const { return readFile(dir_.file("stderr")); }
 
   private:

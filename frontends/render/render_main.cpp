@@ -261,7 +261,7 @@ void checkOutputPaths(const Options& options) {
     for (const auto& [option, path] :
          {std::pair{"--rom-font", options.romFontPath}, std::pair{"--trace", options.tracePath},
           std::pair{"--gif", options.gifPath}, std::pair{"--webp", options.webpPath},
-          std::pair{"--video", options.videoPath},
+          std::pair{"--video", options.videoPath}, std::pair{"--subtitles", options.subtitlesPath},
           std::pair{"--png", options.frame >= 0 ? options.pngPath : std::string()}}) {
         if (!path.empty())
             outputs.push_back({option, path});
