@@ -47,18 +47,22 @@ Rgb averageOf(const frontend::Picture& picture, const SourceSpan& span) {
 
 }  // namespace
 
+void sampleCellRow(const frontend::Picture& picture, const Layout& layout, int row,
+                   CellGrid& grid) {
+    for (int column = 0; column < grid.width; ++column) {
+        Cell& cell = grid.cells[row * grid.width + column];
+        cell.top = averageOf(picture, sourceOf(layout, column, 2 * row));
+        if (2 * row + 1 < layout.halfRows)
+            cell.bottom = averageOf(picture, sourceOf(layout, column, 2 * row + 1));
+    }
+}
+
 void sampleCells(const frontend::Picture& picture, const Layout& layout, CellGrid& grid) {
     grid.width = layout.width;
     grid.height = layout.cellRows();
     grid.cells.assign(static_cast<size_t>(grid.width) * grid.height, Cell{});
-    for (int row = 0; row < grid.height; ++row) {
-        for (int column = 0; column < grid.width; ++column) {
-            Cell& cell = grid.cells[row * grid.width + column];
-            cell.top = averageOf(picture, sourceOf(layout, column, 2 * row));
-            if (2 * row + 1 < layout.halfRows)
-                cell.bottom = averageOf(picture, sourceOf(layout, column, 2 * row + 1));
-        }
-    }
+    for (int row = 0; row < grid.height; ++row)
+        sampleCellRow(picture, layout, row, grid);
 }
 
 }  // namespace terminal

@@ -64,5 +64,7 @@ SourceSpan sourceOf(const Layout& layout, int column, int halfRow);
 
 // The cells that show `picture` in `layout`.
 void sampleCells(const frontend::Picture& picture, const Layout& layout, CellGrid& grid);
+// Cell row `row` of a grid that sampleCells made for `layout`, sampled again.
+void sampleCellRow(const frontend::Picture& picture, const Layout& layout, int row, CellGrid& grid);
 
 }  // namespace terminal

@@ -105,8 +105,7 @@ void TerminalMonitor::draw() {
     changed_ = false;
     bytes_.clear();
     if (fits_) {
-        frontend::presentPicture(pc::vgaState(), picture_);
-        sampleCells(picture_, layout_, cells_);
+        sampler_.sample(pc::vgaState(), layout_, cells_);
         encodeChanges(cells_, layout_, depth_, screen_, bytes_);
     } else if (!tooSmallShown_) {
         tooSmallShown_ = true;

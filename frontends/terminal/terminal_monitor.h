@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frontends/common/present.h"
+#include "frontends/terminal/cell_sampler.h"
 #include "frontends/terminal/half_block_encoder.h"
 #include "frontends/terminal/key_decoder.h"
 #include "frontends/terminal/picture_layout.h"
@@ -50,7 +51,7 @@ class TerminalMonitor : public pc::Monitor {
     bool tooSmallShown_ = false;
     Layout layout_;
     ScreenState screen_;
-    frontend::Picture picture_{};
+    CellSampler sampler_;
     CellGrid cells_;
     std::string bytes_;
     KeyDecoder decoder_;
