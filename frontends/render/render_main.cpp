@@ -390,9 +390,10 @@ int main(int argc, char** argv) {
                monitor.exportError().empty();
     };
     // A trace into a pipe or a device has the show's end by now; one into a
-    // file is given up with the rest.
+    // file is given up with the rest. The stop may have come after the show
+    // ended well, so the status is the stop's.
     if (stoppedFromOutside())
-        return status;
+        return pc::stopExitStatus();
     if (!monitor.exportError().empty())
         return giveUp(monitor.exportError());
     // A frame past the end fails the whole run, so it is found before anything is kept.
