@@ -96,7 +96,7 @@ TEST_F(TerminalMonitorTest, GraphicsModeDrawsPresentsAndPaletteLoadsAtOnceAndTex
     EXPECT_EQ(count(red, "\x1b[") - count(red, "m"), 3u) << "one cursor move for each of 3 rows";
 
     idle();
-    EXPECT_EQ(pty.output(), "") << "nothing changed, nothing written";
+    EXPECT_EQ(pty.quietOutput(), "") << "nothing changed, nothing written";
 
     setColour(1, 0, 63, 0);  // the colour alone changes: the square turns green, no present needed
     idle();
@@ -140,7 +140,7 @@ TEST_F(TerminalMonitorTest, CtrlCStopsTheShowAndNothingIsDrawnAfter) {
     setColour(1, 63, 63, 63);
     presentSquare();
     idle();
-    EXPECT_EQ(pty.output(), "");
+    EXPECT_EQ(pty.quietOutput(), "");
 }
 
 TEST_F(TerminalMonitorTest, AResizeLaysThePictureOutAfreshAndTooSmallSaysSo) {

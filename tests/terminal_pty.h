@@ -56,20 +56,11 @@ class PseudoTerminal {
     }
 
     // Everything written to the terminal since the last call, once it has been
-    // quiet for a moment.
-    std::string output() {
-        size_t seen = static_cast<size_t>(-1);
-        for (;;) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            std::lock_guard lock(mutex_);
-            if (received_.size() == seen) {
-                std::string out;
-                out.swap(received_);
-                return out;
-            }
-            seen = received_.size();
-        }
-    }
+    // quiet for a moment. Waits up to a few seconds for the first byte, so that a
+    // busy machine does not read an answer as silence; where nothing is expected,
+    // call quietOutput().
+    std::string output() { return collect(std::chrono::seconds(5)); }
+    std::string quietOutput() { return collect(std::chrono::milliseconds(0)); }
 
     // A terminal that takes nothing more for now, as a slow link does.
     void pauseReading(bool paused) { paused_ = paused; }
@@ -80,6 +71,23 @@ class PseudoTerminal {
     }
 
   private:
+    std::string collect(std::chrono::milliseconds firstByteWait) {
+        const auto giveUp = std::chrono::steady_clock::now() + firstByteWait;
+        size_t seen = static_cast<size_t>(-1);
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::lock_guard lock(mutex_);
+            const bool waitingForFirst =
+                received_.empty() && std::chrono::steady_clock::now() < giveUp;
+            if (!waitingForFirst && received_.size() == seen) {
+                std::string out;
+                out.swap(received_);
+                return out;
+            }
+            seen = received_.size();
+        }
+    }
+
     void readAll() {
         char buffer[65536];
         while (!stopping_) {
