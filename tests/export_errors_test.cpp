@@ -59,10 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--webp", "OUT/none/a.webp"},
                   2,
                   "No such file or directory"},
-        ErrorCase{"WebpOverTheGif",
-                  {"--gif", "OUT/a", "--webp", "OUT/a"},
-                  2,
-                  "--webp"},
+        ErrorCase{"WebpOverTheGif", {"--gif", "OUT/a", "--webp", "OUT/a"}, 2, "--webp"},
         ErrorCase{"PngDirectoryInAMissingFolder",
                   {"--png", "OUT/none/frames"},
                   2,
@@ -153,11 +150,8 @@ TEST(ExportError, PngFramesStopAtTheFirstThatCannotBeWritten) {
     }
 }
 
-TEST(ExportError, TheGifWriterReportsAFullDevice) {
-    FILE* full = std::fopen("/dev/full", "wb");
-    if (!full)
-        GTEST_SKIP() << "no /dev/full here";
-    render::GifWriter writer(full, {});
+// Three frames of noise, which no image can leave out.
+void addNoise(render::GifWriter& writer) {
     render::Frame frame;
     for (size_t i = 0; i < frame.colours.size(); ++i)
         frame.colours[i] = static_cast<uint8_t>(i);
@@ -170,9 +164,30 @@ TEST(ExportError, TheGifWriterReportsAFullDevice) {
         }
         writer.add(frame);
     }
+}
+
+TEST(ExportError, TheGifWriterReportsAFullDevice) {
+    FILE* full = std::fopen("/dev/full", "wb");
+    if (!full)
+        GTEST_SKIP() << "no /dev/full here";
+    render::GifWriter writer(full, {});
+    addNoise(writer);
     EXPECT_FALSE(writer.finish());
     EXPECT_EQ(writer.error(), "No space left on device");
     std::fclose(full);
+}
+
+// A stop asked for while the file is being made gives it up, writing nothing.
+TEST(ExportError, TheGifWriterGivesUpWhenAStopIsAsked) {
+    FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    render::GifWriter writer(file, {});
+    addNoise(writer);
+    writer.setStopAsked([] { return true; });
+    EXPECT_FALSE(writer.finish());
+    EXPECT_EQ(writer.error(), "stopped");
+    EXPECT_EQ(std::ftell(file), 0L);
+    std::fclose(file);
 }
 
 }  // namespace
