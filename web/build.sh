@@ -10,7 +10,7 @@ Builds the web page into DIR (default: build-web in the source tree), a static
 page that any web server can serve; to try it here: node web/serve.mjs DIR
 
   --out DIR    where the page goes (index.html, kelvinos2.js, kelvinos2.wasm,
-               page.js, page.css and the pictures)
+               the page's scripts and style, and the pictures)
   --data DIR   where KELV2.PCX, GARRA.PCX and SCEN2.PCX are (default: data/)
   --werror     treat compiler warnings as errors
   --help       show this help
@@ -85,7 +85,8 @@ em++ "$obj"/*.o -o "$out/kelvinos2.js" -O2 \
     -sEXPORTED_RUNTIME_METHODS=ccall,FS \
     -sEXIT_RUNTIME=0
 
-cp "$root/web/index.html" "$root/web/page.js" "$root/web/page.css" "$out/"
+page_files=(index.html page.css page.js captions.js)
+for file in "${page_files[@]}"; do cp "$root/web/$file" "$out/"; done
 for picture in KELV2.PCX GARRA.PCX SCEN2.PCX; do
     if [ -f "$data/$picture" ]; then
         cp "$data/$picture" "$out/"
@@ -96,7 +97,7 @@ for picture in KELV2.PCX GARRA.PCX SCEN2.PCX; do
 done
 
 total=0
-for file in index.html page.js page.css kelvinos2.js kelvinos2.wasm KELV2.PCX GARRA.PCX SCEN2.PCX; do
+for file in "${page_files[@]}" kelvinos2.js kelvinos2.wasm KELV2.PCX GARRA.PCX SCEN2.PCX; do
     if [ -f "$out/$file" ]; then total=$((total + $(stat -c %s "$out/$file"))); fi
 done
 echo "web/build.sh: page in $out ($total bytes to download); serve it with: node $root/web/serve.mjs $out"

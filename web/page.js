@@ -1,7 +1,7 @@
 // The page around the show: the console area and the canvas that take turns
 // as the PC's text and graphics modes, the card with Play over them, the
-// Fullscreen control and a touch screen's ESC, and the three pictures the show
-// reads from its current directory.
+// Fullscreen control and a touch screen's ESC, the caption line under the
+// monitor, and the three pictures the show reads from its current directory.
 (function () {
 'use strict';
 
@@ -30,6 +30,7 @@ const kelvinosPage = {
   presents: 0,         // frames the show has presented when the canvas was last drawn
   keysRead: [],        // key bytes the show took from the queue
   exitStatus: null,    // the show's exit status once it has ended
+  frame: -1,           // the show's frame on the canvas, counted from its first present
 };
 window.kelvinosPage = kelvinosPage;
 
@@ -96,6 +97,17 @@ function showProblem(title, text) {
   showCover(title, text, null);
 }
 
+// What the page asks of the program besides playing.
+const program = {
+  // [{firstFrame, lastFrame, pt, en}]: the show's words, from its own cue tables.
+  subtitles: () => JSON.parse(Module.ccall('kelvinos_subtitles_json', 'string', [], [])).subtitles,
+};
+
+const captions = window.createKelvinosCaptions({
+  line: document.getElementById('caption'),
+  button: document.getElementById('captions'),
+});
+
 window.Module = {
   print: consolePrint,
   printErr: (text) => console.warn(text),
@@ -108,12 +120,15 @@ window.Module = {
     if (!graphics) {
       consoleLines = [];
       consoleArea.textContent = '';
+      captions.show(-1);
     }
   },
 
   onPicture(rgba, presents) {
     context.putImageData(new ImageData(rgba, 320, 200), 0, 0);
     kelvinosPage.presents = presents;
+    kelvinosPage.frame = presents - 1;
+    captions.show(kelvinosPage.frame);
     if (presents > 0 && kelvinosPage.firstFrameAt === null) {
       kelvinosPage.firstFrameAt = performance.now();
     }
@@ -129,6 +144,7 @@ window.Module = {
         if (bytes) Module.FS.writeFile(name, bytes);
       }
       pictureProblems = pictures.filter((picture) => picture.problem);
+      captions.setSubtitles(program.subtitles());
       kelvinosPage.ready = true;
       playButton.disabled = false;
       playButton.focus();

@@ -130,6 +130,28 @@ describe('web page', { skip: Boolean(missing) }, () => {
     return { page, errors };
   }
 
+  const frames = new Map();
+  const reference = (frame) => {
+    if (!frames.has(frame)) frames.set(frame, referenceFrame(PNG, RENDERER, DATA_DIR, workDir, frame));
+    return frames.get(frame);
+  };
+
+  // The renderer's subtitles in `language`: [{start, end, text}], times in seconds.
+  function renderedSubtitles(language) {
+    const file = join(workDir, `subtitles-${language}.srt`);
+    const run = runRenderer(RENDERER, DATA_DIR, ['--subtitles', file, '--subtitle-language', language]);
+    assert.equal(run.status, 0, run.stderr);
+    const seconds = (text) => {
+      const [h, m, rest] = text.split(':');
+      return Number(h) * 3600 + Number(m) * 60 + Number(rest.replace(',', '.'));
+    };
+    return readFileSync(file, 'utf8').trim().split(/\r?\n\r?\n/).map((block) => {
+      const lines = block.split(/\r?\n/);
+      const [start, end] = lines[1].split(' --> ');
+      return { start: seconds(start), end: seconds(end), text: lines.slice(2).join('\n') };
+    });
+  }
+
   const consoleText = (page) => page.locator('#console').textContent();
   const canvasHidden = (page) => page.locator('#canvas').evaluate((canvas) => canvas.hidden);
   const isVisible = (page, selector) => page.locator(selector).isVisible();
@@ -164,11 +186,6 @@ describe('web page', { skip: Boolean(missing) }, () => {
     t.diagnostic(`Play to the first frame: ${canvas.startMs.toFixed(1)} ms`);
 
     assert.ok(canvas.frame >= TITLE_FIRST && canvas.frame <= TITLE_LAST, `frame ${canvas.frame} is not in the title`);
-    const frames = new Map();
-    const reference = (frame) => {
-      if (!frames.has(frame)) frames.set(frame, referenceFrame(PNG, RENDERER, DATA_DIR, workDir, frame));
-      return frames.get(frame);
-    };
     const expected = reference(canvas.frame);
     assert.ok(expected.some((value) => value !== 0), 'the renderer shows the title');
     assert.equal(firstDifference(rgbOf(canvas.rgba), expected), null, `the canvas differs on frame ${canvas.frame}`);
@@ -253,6 +270,51 @@ describe('web page', { skip: Boolean(missing) }, () => {
     await page.close();
   });
 
+  // The canvas and the frame it shows, read at one moment.
+  const canvasNow = (page) => page.evaluate(() => {
+    const element = document.getElementById('canvas');
+    return {
+      frame: kelvinosPage.frame,
+      rgba: [...element.getContext('2d').getImageData(0, 0, element.width, element.height).data],
+    };
+  });
+  test('the caption line speaks the show\'s words, in Portuguese or in English', async () => {
+    const subtitles = { pt: renderedSubtitles('pt'), en: renderedSubtitles('en') };
+    // The renderer's subtitle for a frame, taken in its middle so that no rounding decides.
+    const expectedAt = (language, frame) =>
+      subtitles[language].find(({ start, end }) => start <= (frame + 0.5) * TICK_MS / 1000 &&
+                                                   (frame + 0.5) * TICK_MS / 1000 < end)?.text ?? '';
+    const captionNow = (page) => page.evaluate(() => {
+      const line = document.getElementById('caption');
+      return { frame: kelvinosPage.frame, text: line.textContent, lang: line.lang, hidden: line.hidden };
+    });
+    const { page, errors } = await openPage();
+    const button = page.locator('#captions');
+    assert.equal(await page.locator('#caption').getAttribute('aria-live'), 'polite');
+    assert.equal(await button.textContent(), 'CC: off');
+    await page.click('#captions');
+    assert.equal(await button.textContent(), 'CC: Português');
+    await page.click('#play');
+
+    // At the title.
+    await page.waitForFunction((frame) => kelvinosPage.frame > frame, TITLE_FIRST + 10, { timeout: 30_000 });
+    const title = await captionNow(page);
+    assert.ok(title.frame < TITLE_LAST - 10, `frame ${title.frame} is past the title`);
+    assert.notEqual(expectedAt('pt', title.frame), '', `no subtitle at the title (frame ${title.frame})`);
+    assert.deepEqual(title, { frame: title.frame, text: expectedAt('pt', title.frame), lang: 'pt', hidden: false });
+
+    await page.click('#captions');
+    assert.equal(await button.textContent(), 'CC: English');
+    const english = await captionNow(page);
+    assert.deepEqual(english, { frame: english.frame, text: expectedAt('en', english.frame), lang: 'en', hidden: false });
+
+    await page.click('#captions');
+    assert.equal(await button.textContent(), 'CC: off');
+    assert.deepEqual({ ...(await captionNow(page)), frame: 0 }, { frame: 0, text: '', lang: 'en', hidden: true });
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   test('a missing or damaged picture: the show\'s own message in the console, and what to fix', async (t) => {
     const cases = [
       { name: 'missing', picture: 'GARRA.PCX', damage: () => null,
@@ -296,34 +358,54 @@ describe('web page', { skip: Boolean(missing) }, () => {
     }
   });
 
-  test('the screen is the largest 4:3 box that fits, in the window and in fullscreen', async () => {
+  test('the picture is the largest 4:3 box that fits, with the caption line right under it', async (t) => {
     const { page } = await openPage();
     const boxes = () => page.evaluate(() => {
-      const box = (selector) => {
-        const { width, height } = document.querySelector(selector).getBoundingClientRect();
-        return { width, height };
-      };
-      return { display: box('.display'), screen: box('#screen') };
+      const box = (selector) => document.querySelector(selector).getBoundingClientRect().toJSON();
+      return { display: box('.display'), screen: box('#screen'), caption: box('#caption'), controls: box('.controls'),
+               captionShown: !document.getElementById('caption').hidden };
     });
-    const assertFits = ({ display, screen }, where) => {
-      assert.ok(Math.abs(display.width / display.height - 4 / 3) < 0.01, `${where}: ${JSON.stringify(display)}`);
-      assert.ok(display.width <= screen.width + 0.5 && display.height <= screen.height + 0.5, where);
-      assert.ok(screen.width - display.width < 1 || screen.height - display.height < 1, `${where}: not the largest`);
+    // The caption line, where shown, is as wide as the picture and right under it; the two
+    // together are the largest that fit.
+    const assertFits = ({ display, screen, caption, captionShown }, where) => {
+      where = `${where}: ${JSON.stringify({ display, screen, caption })}`;
+      const below = captionShown ? caption.height : 0;
+      assert.ok(Math.abs(display.width / display.height - 4 / 3) < 0.01, where);
+      assert.ok(display.width <= screen.width + 0.5 && display.height + below <= screen.height + 0.5, where);
+      assert.ok(screen.width - display.width < 1 || screen.height - display.height - below < 1,
+                `not the largest: ${where}`);
+      if (captionShown) {
+        assert.ok(Math.abs(caption.top - display.bottom) < 0.5, `the caption line is not right under: ${where}`);
+        assert.ok(Math.abs(caption.width - display.width) < 0.5, where);
+        assert.ok(caption.height >= 40, `no room for two lines: ${where}`);
+      }
     };
-    for (const viewport of [{ width: 1280, height: 800 }, { width: 500, height: 900 }]) {
-      await page.setViewportSize(viewport);
-      assertFits(await boxes(), `${viewport.width} x ${viewport.height} window`);
+    const viewports = [{ width: 1280, height: 800 }, { width: 500, height: 900 }, { width: 900, height: 420 }];
+    for (const captions of ['off', 'Português']) {
+      if (captions !== 'off') await page.click('#captions');
+      for (const viewport of viewports) {
+        await t.test(`${viewport.width} x ${viewport.height}, captions ${captions}`, async () => {
+          await page.setViewportSize(viewport);
+          const at = await boxes();
+          assert.equal(at.captionShown, captions !== 'off');
+          assertFits(at, `${viewport.width} x ${viewport.height}`);
+          assert.ok(at.controls.top >= at.screen.bottom - 0.5 && at.controls.bottom <= viewport.height + 0.5);
+        });
+      }
     }
 
     const fullscreenId = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
     await page.click('#fullscreen');
     await page.waitForFunction(() => document.fullscreenElement?.id === 'screen');
-    assertFits(await boxes(), 'fullscreen');
+    assertFits(await boxes(), 'fullscreen with captions');
     await page.keyboard.press('Alt+Enter');
     await page.waitForFunction(() => document.fullscreenElement === null);
+    await page.click('#captions');
+    await page.click('#captions');
     await page.keyboard.press('F11');
     await page.waitForFunction(() => document.fullscreenElement !== null);
     assert.equal(await fullscreenId(), 'screen');
+    assertFits(await boxes(), 'fullscreen without captions');
     await page.close();
   });
 });
