@@ -36,7 +36,8 @@ BENCHMARK(BM_WholeShowAsGif)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WholeShowHeadlessProcess(benchmark::State& state) {
     for (auto _ : state) {
-        if (!runRenderer({"--data", KELVINOS_DATA_DIR})) {
+        // The renderer wants an output; the trace is the cheapest, and /dev/null keeps nothing.
+        if (!runRenderer({"--data", KELVINOS_DATA_DIR, "--trace", "/dev/null"})) {
             state.SkipWithError("the renderer failed");
             break;
         }

@@ -91,7 +91,20 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--frame", "3", "--gif", "OUT/a.gif"},
                   2,
                   "--frame needs --png FILE"},
-        ErrorCase{"ScaleOutOfRange", {"--scale", "17", "--gif", "OUT/a.gif"}, 2, "--scale wants"}),
+        ErrorCase{"ScaleOutOfRange", {"--scale", "17", "--gif", "OUT/a.gif"}, 2, "--scale wants"},
+        ErrorCase{"NothingToWrite",
+                  {"--key", "5:27", "--scale", "2"},
+                  2,
+                  "nothing to write: give --gif FILE, --png DIR, --video FILE or --trace FILE\n"
+                  "usage: kelvinos2-render"},
+        ErrorCase{"KeyPastTheEnd",
+                  {"--key", "2415:27", "--gif", "OUT/a.gif"},
+                  2,
+                  "frame 2415 is past the end (the show has 2415 frames, 0 to 2414)"},
+        ErrorCase{"AspectAndNoAspect",
+                  {"--aspect", "--gif", "OUT/a.gif", "--no-aspect"},
+                  2,
+                  "--aspect and --no-aspect contradict each other"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ExportError, AShowThatCannotStartLeavesNoFiles) {

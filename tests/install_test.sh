@@ -10,7 +10,7 @@ for picture in KELV2.PCX GARRA.PCX SCEN2.PCX; do
     [ -f "$prefix/share/kelvinos2/$picture" ] || { echo "not installed: $picture"; exit 1; }
 done
 cd /
-output=$("$prefix/bin/kelvinos2-render" --key 0:27)
+output=$("$prefix/bin/kelvinos2-render" --key 0:27 --trace /dev/null)
 lines=$(printf '%s\n' "$output" | wc -l)
 [ "$lines" -eq 3 ] || { echo "unexpected output: $output"; exit 1; }
 echo "installed renderer ran from /"

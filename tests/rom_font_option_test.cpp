@@ -59,7 +59,8 @@ TEST(RomFontFile, RefusesAnythingButExactlyOneTable) {
         EXPECT_EQ(table, std::vector<uint8_t>(pc::ROM_FONT_BYTES, 0xAA)) << c.name;
 
         // The renderer says so and plays nothing.
-        const ProgramResult result = runProgram(rendererPath(), {"--font", path});
+        const ProgramResult result =
+            runProgram(rendererPath(), {"--font", path, "--trace", "/dev/null"});
         EXPECT_EQ(result.exitStatus, 2) << c.name;
         EXPECT_NE(result.standardError.find(path), std::string::npos) << result.standardError;
         EXPECT_EQ(result.standardOutput, "") << c.name;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "driver/show_entry.h"
 #include "frontends/common/data_dir.h"
 #include "frontends/common/subtitle_file.h"
 #include "frontends/common/version.h"
@@ -14,8 +15,9 @@
 namespace render {
 
 const char* const USAGE =
-    "usage: kelvinos2-render [options]\n"
-    "Plays the show headless on virtual time, as fast as the machine allows.\n"
+    "usage: kelvinos2-render [options] OUTPUT...\n"
+    "Plays the show headless on virtual time, as fast as the machine allows, and writes\n"
+    "at least one OUTPUT: --gif, --webp, --png, --video, --subtitles or --trace.\n"
     "\n"
     "  --data DIR       run the show in DIR, where it reads KELV2.PCX, GARRA.PCX, SCEN2.PCX\n"
     "                   (default: the pictures that come with the program)\n"
@@ -110,6 +112,13 @@ Options parseOptions(int argc, char** argv) {
                 !parseNumber(keyText.substr(colon + 1), 0, 255, byte)) {
                 usageError("--key wants FRAME:BYTE, BYTE from 0 to 255, not \"" + keyText + "\"");
             }
+            // A key for a frame the show never reaches would silently do nothing.
+            if (frame >= kelvinos::SHOW_FRAMES) {
+                usageError("--key " + keyText + ": frame " + std::to_string(frame) +
+                           " is past the end (the show has " +
+                           std::to_string(kelvinos::SHOW_FRAMES) + " frames, 0 to " +
+                           std::to_string(kelvinos::SHOW_FRAMES - 1) + ")");
+            }
             options.keys[frame].push_back(static_cast<uint8_t>(byte));
         } else if (arg == "--gif") {
             options.gifPath = value();
@@ -144,16 +153,22 @@ Options parseOptions(int argc, char** argv) {
                            ", not \"" + text + "\"");
             }
             options.scale = static_cast<int>(scale);
-        } else if (arg == "--aspect") {
-            options.aspect = true;
-        } else if (arg == "--no-aspect") {
-            options.aspect = false;
+        } else if (arg == "--aspect" || arg == "--no-aspect") {
+            const bool aspect = arg == "--aspect";
+            if (options.aspect && *options.aspect != aspect)
+                usageError("--aspect and --no-aspect contradict each other: give one of them");
+            options.aspect = aspect;
         } else {
             usageError("unknown option \"" + arg + "\"");
         }
     }
     if (options.frame >= 0 && options.pngPath.empty())
         usageError("--frame needs --png FILE");
+    if (options.romFontPath.empty() && options.tracePath.empty() && options.gifPath.empty() &&
+        options.webpPath.empty() && options.pngPath.empty() && options.videoPath.empty() &&
+        options.subtitlesPath.empty()) {
+        usageError("nothing to write: give --gif FILE, --png DIR, --video FILE or --trace FILE");
+    }
     if (options.overwrite && (options.pngPath.empty() || options.frame >= 0))
         usageError("--overwrite goes with --png DIR");
     for (std::string* path :

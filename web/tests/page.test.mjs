@@ -159,7 +159,7 @@ describe('web page', { skip: Boolean(missing) }, () => {
     page.waitForFunction(() => kelvinosPage.exitStatus !== null, null, { timeout });
 
   test('plays the title as the renderer draws it, takes keys, and ends on ESC with the banner', async (t) => {
-    const banner = runRenderer(RENDERER, DATA_DIR, ['--key', '0:27']).stdout.split('\n')[0];
+    const banner = runRenderer(RENDERER, DATA_DIR, ['--key', '0:27', '--trace', '/dev/null']).stdout.split('\n')[0];
     const { page, errors } = await openPage();
     assert.equal(await consoleText(page), '', 'the console before Play');
     assert.ok(await canvasHidden(page));
@@ -249,7 +249,7 @@ describe('web page', { skip: Boolean(missing) }, () => {
   });
 
   test('on a touch screen an on-screen ESC ends the show, and the end leaves fullscreen', async () => {
-    const banner = runRenderer(RENDERER, DATA_DIR, ['--key', '0:27']).stdout.split('\n')[0];
+    const banner = runRenderer(RENDERER, DATA_DIR, ['--key', '0:27', '--trace', '/dev/null']).stdout.split('\n')[0];
     const { page, errors } = await openPage();
     const cdp = await browser.newCDPSession(page);
     await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
@@ -336,7 +336,7 @@ describe('web page', { skip: Boolean(missing) }, () => {
         } else {
           rmSync(join(faultDir, picture));
         }
-        const expected = runRenderer(RENDERER, faultDir).stdout;
+        const expected = runRenderer(RENDERER, faultDir, ['--trace', '/dev/null']).stdout;
         assert.match(expected, new RegExp(picture.replace('.', '\\.')), 'the renderer names the picture');
 
         const { page, errors } = await openPage({
