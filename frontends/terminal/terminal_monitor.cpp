@@ -11,6 +11,7 @@
 
 #include "frontends/terminal/terminal_modes.h"
 #include "frontends/terminal/terminal_signals.h"
+#include "frontends/terminal/too_small_message.h"
 #include "platform/pc.h"
 
 namespace terminal {
@@ -109,13 +110,7 @@ void TerminalMonitor::draw() {
         encodeChanges(cells_, layout_, depth_, screen_, bytes_);
     } else if (!tooSmallShown_) {
         tooSmallShown_ = true;
-        char message[96];
-        const int length = std::snprintf(
-            message, sizeof message, "Make the terminal at least %d x %d", MIN_COLUMNS, MIN_ROWS);
-        char position[32];
-        std::snprintf(position, sizeof position, "\x1b[%d;%dH", layout_.rows / 2 + 1,
-                      std::max(1, (layout_.columns - length) / 2 + 1));
-        bytes_ = std::string("\x1b[0m\x1b[2J") + position + message;
+        bytes_ = tooSmallMessage(layout_.columns, layout_.rows);
     }
     if (bytes_.empty())
         return;
