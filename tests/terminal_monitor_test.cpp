@@ -153,7 +153,9 @@ TEST_F(TerminalMonitorTest, AResizeLaysThePictureOutAfreshAndTooSmallSaysSo) {
     pty.resize(30, 10);
     raise(SIGWINCH);
     idle();
-    EXPECT_NE(pty.output().find("Make the terminal at least 40 x 12"), std::string::npos);
+    const std::string tooSmall = pty.output();  // 30 columns: two lines
+    EXPECT_NE(tooSmall.find("Make the terminal at least"), std::string::npos) << tooSmall;
+    EXPECT_NE(tooSmall.find("40 x 12"), std::string::npos) << tooSmall;
 
     pty.resize(160, 60);  // the picture fills it: the square starts at the top left cell
     raise(SIGWINCH);
