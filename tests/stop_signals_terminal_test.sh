@@ -1,7 +1,9 @@
 #!/bin/sh
 # Sends SIGINT, SIGTERM and SIGHUP to kelvinos2 --terminal, playing in real
 # time inside tmux, at three moments chosen at random within their span: its
-# start-up, the show, and the dimming after ESC. Each time the program must end
+# start-up, the show, and the dimming after ESC. Every other signal that ends
+# a program by default must give the terminal back too, then end it as that
+# signal does; Ctrl-Z must stop the whole job started from a script. Each time the program must end
 # with 128 plus the signal and give the terminal back as it found it: the main
 # screen, the cursor shown, the same terminal settings, and the closing banner
 # below the opening one once the show had started. Last, the terminal itself
@@ -33,6 +35,7 @@ start_show() {  # name [signal delay-ms]
         early="(sleep $(seconds "$3"); kill -$2 \$\$) &"
     fi
     cat >"$dir/play.sh" <<SCRIPT
+ulimit -c 0
 stty -g >"$dir/before"
 sh -c 'echo \$\$ >"$dir/pid.part" && mv "$dir/pid.part" "$dir/pid"; $early exec "\$0" "\$@"' "$program" --terminal --data "$data" 2>"$dir/stderr"
 echo \$? >"$dir/status.part" && mv "$dir/status.part" "$dir/status"
@@ -174,6 +177,84 @@ if wait_for_show hangup 10000; then
     fi
 else
     fail "hangup: the show did not start"
+fi
+
+# --- Every other signal that ends a program: it still gives the terminal back. ---
+# QUIT USR1 USR2 PIPE ALRM XCPU XFSZ VTALRM and the first real-time signal.
+fatal="3 10 12 13 14 24 25 26 34"
+for signal in $fatal; do
+    start_show "fatal-$signal"
+done
+for signal in $fatal; do
+    if ! wait_for_show "fatal-$signal" 10000; then
+        fail "fatal-$signal: the show did not start"
+        continue
+    fi
+    delay=$(random_between 100 1500)
+    sleep "$(seconds "$delay")"
+    kill -"$signal" "$(cat "$work/fatal-$signal/pid")"
+    echo "fatal: signal $signal after $delay ms"
+    tried=$((tried + 1))
+done
+for signal in $fatal; do
+    name=fatal-$signal dir="$work/fatal-$signal"
+    if ! wait_for_file "$dir/status" 2000; then
+        fail "$name: still running 2 s after the signal"
+        continue
+    fi
+    wait_for_file "$dir/after" 1000 || true
+    # Ended by the signal itself, as its default action does.
+    [ "$(cat "$dir/status")" = $((128 + signal)) ] ||
+        fail "$name: exit status $(cat "$dir/status"), expected $((128 + signal))"
+    [ "$(pane_flag "$name" alternate_on)" = 0 ] || fail "$name: still on the alternate screen"
+    [ "$(pane_flag "$name" cursor_flag)" = 1 ] || fail "$name: the cursor is still hidden"
+    [ "$(pane_flag "$name" wrap_flag)" = 1 ] || fail "$name: line wrap is still off"
+    cmp -s "$dir/before" "$dir/after" ||
+        fail "$name: terminal settings not restored: $(cat "$dir/before") became $(cat "$dir/after")"
+done
+
+# --- Ctrl-Z with the program started from a script: the whole job stops, the ---
+# --- shell gets the terminal back, and fg brings the show back. ---
+dir="$work/suspend"
+mkdir -p "$dir"
+cat >"$dir/w.sh" <<SCRIPT
+echo \$\$ >"$dir/script.pid"
+"$program" --terminal --data "$data" 2>"$dir/stderr"
+echo \$? >"$dir/status.part" && mv "$dir/status.part" "$dir/status"
+SCRIPT
+# An interactive shell with job control, as a user's.
+tmux_ new-session -d -s suspend -x 80 -y 24 "env PS1='$ ' ENV= sh -i"
+tmux_ send-keys -t suspend "sh $dir/w.sh" Enter
+state_of() { ps -o stat= -p "$1" 2>/dev/null | cut -c1; }
+if wait_for_show suspend 10000 && wait_for_file "$dir/script.pid" 1000; then
+    script_pid=$(cat "$dir/script.pid")
+    player_pid=$(ps -o pid= --ppid "$script_pid" | tr -d ' ')
+    sleep "$(seconds "$(random_between 200 1500)")"
+    tmux_ send-keys -t suspend C-z
+    deadline=$(($(now_ms) + 2000))
+    while [ "$(state_of "$script_pid")" != T ] && [ "$(now_ms)" -lt "$deadline" ]; do
+        sleep 0.02
+    done
+    tried=$((tried + 1))
+    [ "$(state_of "$player_pid")" = T ] || fail "suspend: the program is not stopped"
+    [ "$(state_of "$script_pid")" = T ] || fail "suspend: the script around it is not stopped"
+    [ "$(pane_flag suspend alternate_on)" = 0 ] || fail "suspend: still on the alternate screen"
+    [ "$(pane_flag suspend cursor_flag)" = 1 ] || fail "suspend: the cursor is still hidden"
+    tmux_ send-keys -t suspend fg Enter
+    if wait_for_show suspend 3000; then
+        sleep 0.3
+        tmux_ send-keys -t suspend Escape
+        if wait_for_file "$dir/status" 3000; then
+            [ "$(cat "$dir/status")" = 0 ] ||
+                fail "suspend: exit status $(cat "$dir/status") after fg and ESC, expected 0"
+        else
+            fail "suspend: the show did not end after fg and ESC"
+        fi
+    else
+        fail "suspend: fg did not bring the show back"
+    fi
+else
+    fail "suspend: the show did not start"
 fi
 
 echo "$tried signals sent"
