@@ -23,4 +23,5 @@ set(KELVINOS_HOST_SOURCES
   frontends/common/show_host.cpp
   frontends/common/caption_text.cpp
   frontends/common/subtitle_track.cpp
-  frontends/common/subtitle_file.cpp)
+  frontends/common/subtitle_file.cpp
+  frontends/common/subtitle_selection.cpp)

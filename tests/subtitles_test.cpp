@@ -14,6 +14,7 @@
 
 #include "frontends/common/caption_text.h"
 #include "frontends/common/subtitle_file.h"
+#include "frontends/common/subtitle_selection.h"
 #include "frontends/common/subtitle_track.h"
 #include "script/caption_timeline.h"
 #include "script/caption_translations.h"
@@ -234,6 +235,46 @@ TEST(SubtitleFile, JsonWithBothLanguages) {
               "{\"tickHz\":18.206512451171875,\"subtitles\":[\n"
               "{\"id\":1,\"firstFrame\":40,\"lastFrame\":149,\"start\":2.197,\"end\":8.239,"
               "\"pt\":\"\\\"Ol\u00e1\\\"\\nb\\\\\",\"en\":\"Hi\"}\n]}\n");
+}
+
+TEST(SubtitleSelection, TheKeyGoesOffPortugueseEnglishOff) {
+    using frontend::SubtitleChoice;
+    frontend::SubtitleSelection selection;
+    EXPECT_FALSE(selection.on());
+    const SubtitleChoice order[] = {SubtitleChoice::Portuguese, SubtitleChoice::English,
+                                    SubtitleChoice::Off, SubtitleChoice::Portuguese};
+    for (const SubtitleChoice expected : order) {
+        selection.cycle(0);
+        EXPECT_EQ(selection.choice(), expected);
+    }
+    const struct {
+        const char* name;
+        bool valid;
+        SubtitleChoice choice;
+    } names[] = {{"off", true, SubtitleChoice::Off},
+                 {"pt", true, SubtitleChoice::Portuguese},
+                 {"en", true, SubtitleChoice::English},
+                 {"EN", false, SubtitleChoice::Off},
+                 {"", false, SubtitleChoice::Off}};
+    for (const auto& n : names) {
+        SubtitleChoice choice = SubtitleChoice::Off;
+        EXPECT_EQ(frontend::parseSubtitleChoice(n.name, choice), n.valid) << n.name;
+        EXPECT_EQ(choice, n.choice) << n.name;
+    }
+}
+
+TEST(SubtitleSelection, ShowsTheCaptionOrForAMomentTheChoiceJustMade) {
+    using Shown = frontend::SubtitleSelection::Shown;
+    frontend::SubtitleSelection english(frontend::SubtitleChoice::English);
+    EXPECT_EQ(english.shownAt(200), Shown{});  // between the title and the first line
+    EXPECT_EQ(english.shownAt(300), (Shown{"Hey, where'd we go?", false}));
+    EXPECT_EQ(frontend::SubtitleSelection().shownAt(300), Shown{});
+
+    frontend::SubtitleSelection pressed;
+    pressed.cycle(200);  // to Portuguese, with nothing on screen
+    EXPECT_EQ(pressed.shownAt(200), (Shown{"Legendas em portugu\u00eas", true}));
+    EXPECT_EQ(pressed.shownAt(200 + frontend::SubtitleSelection::NOTE_FRAMES), Shown{});
+    EXPECT_EQ(pressed.shownAt(280), (Shown{"Cad\u00ea n\u00f3s?", false}));
 }
 
 // A WebVTT file as (start, end, text) in milliseconds.

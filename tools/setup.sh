@@ -11,7 +11,8 @@ cd "$(dirname "$0")/.."
 what="${1:-}"
 [ $# -gt 0 ] && shift
 
-BUILD_PACKAGES="g++ make cmake pkg-config zlib1g-dev libgif-dev libpng-dev libwebp-dev libsdl2-dev"
+BUILD_PACKAGES="g++ make cmake pkg-config zlib1g-dev libgif-dev libpng-dev libwebp-dev libsdl2-dev
+    libsdl2-ttf-dev fonts-dejavu-core"
 # dpkg-shlibdeps (dpkg-dev) and file work out the package's dependencies.
 PACKAGE_PACKAGES="dpkg-dev file"
 TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev python3 xvfb xdotool tmux

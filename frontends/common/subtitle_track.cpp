@@ -166,4 +166,51 @@ bool parseSubtitleLanguage(const std::string& name, SubtitleLanguage& language) 
     return true;
 }
 
+bool parseSubtitleChoice(const std::string& name, SubtitleChoice& choice) {
+    SubtitleLanguage language = SubtitleLanguage::Portuguese;
+    if (name == "off") {
+        choice = SubtitleChoice::Off;
+    } else if (parseSubtitleLanguage(name, language)) {
+        choice = language == SubtitleLanguage::English ? SubtitleChoice::English
+                                                       : SubtitleChoice::Portuguese;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+SubtitleChoice nextSubtitleChoice(SubtitleChoice choice) {
+    switch (choice) {
+        case SubtitleChoice::Off:
+            return SubtitleChoice::Portuguese;
+        case SubtitleChoice::Portuguese:
+            return SubtitleChoice::English;
+        case SubtitleChoice::English:
+            break;
+    }
+    return SubtitleChoice::Off;
+}
+
+const std::string* showSubtitleText(SubtitleChoice choice, long frame) {
+    if (choice == SubtitleChoice::Off)
+        return nullptr;
+    const Subtitle* subtitle = subtitleAt(showSubtitles(), frame);
+    if (!subtitle)
+        return nullptr;
+    return &subtitle->text(choice == SubtitleChoice::English ? SubtitleLanguage::English
+                                                             : SubtitleLanguage::Portuguese);
+}
+
+const char* subtitleChoiceName(SubtitleChoice choice) {
+    switch (choice) {
+        case SubtitleChoice::Off:
+            return "Legendas desligadas / Subtitles off";
+        case SubtitleChoice::Portuguese:
+            return "Legendas em portugu\u00eas";
+        case SubtitleChoice::English:
+            break;
+    }
+    return "English subtitles";
+}
+
 }  // namespace frontend

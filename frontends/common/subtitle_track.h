@@ -60,4 +60,20 @@ const Subtitle* subtitleAt(const std::vector<Subtitle>& subtitles, long frame);
 // "pt" or "en" (what --subtitles and --subtitle-language take); false for anything else.
 bool parseSubtitleLanguage(const std::string& name, SubtitleLanguage& language);
 
+// What a player shows below the picture: nothing (the default) or one language.
+enum class SubtitleChoice { Off, Portuguese, English };
+
+// "off", "pt" or "en"; false for anything else.
+bool parseSubtitleChoice(const std::string& name, SubtitleChoice& choice);
+
+// The next choice of the player's subtitle key: off, Portuguese, English, off.
+SubtitleChoice nextSubtitleChoice(SubtitleChoice choice);
+
+// The show's subtitle text for `frame` in `choice`, or null when it is off or
+// no caption is on screen.
+const std::string* showSubtitleText(SubtitleChoice choice, long frame);
+
+// How a player names a choice when it is made: "Legendas em português" ...
+const char* subtitleChoiceName(SubtitleChoice choice);
+
 }  // namespace frontend

@@ -7,17 +7,19 @@ namespace terminal {
 using frontend::SCREEN_HEIGHT;
 using frontend::SCREEN_WIDTH;
 
-bool fitPicture(int columns, int rows, Layout& layout) {
+bool fitPicture(int columns, int rows, Layout& layout, int subtitleRows) {
     layout = Layout{};
     layout.columns = columns;
     layout.rows = rows;
     if (columns < MIN_COLUMNS || rows < MIN_ROWS)
         return false;
+    layout.subtitleRows = std::clamp(subtitleRows, 0, rows - MIN_ROWS);
+    const int pictureRows = rows - layout.subtitleRows;
     // 4:3 in square half-cells: width W, height 3W / 4 half-rows <= 2 * rows.
-    layout.width = std::min(columns, rows * 8 / 3);
-    layout.halfRows = std::min((layout.width * 3 + 2) / 4, rows * 2);
+    layout.width = std::min(columns, pictureRows * 8 / 3);
+    layout.halfRows = std::min((layout.width * 3 + 2) / 4, pictureRows * 2);
     layout.left = (columns - layout.width) / 2;
-    layout.top = (rows - layout.cellRows()) / 2;
+    layout.top = (rows - layout.cellRows() - layout.subtitleRows) / 2;
     return true;
 }
 

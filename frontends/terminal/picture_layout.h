@@ -27,13 +27,17 @@ struct Layout {
     int halfRows = 0;  // the picture's height in half-cells
     int left = 0;      // first cell column and row of the picture, from 0
     int top = 0;
+    int subtitleRows = 0;  // rows for subtitles right below the picture
     int cellRows() const { return (halfRows + 1) / 2; }
+    int subtitleTop() const { return top + cellRows(); }
     bool operator==(const Layout&) const = default;
 };
 
 // False (and a layout with no picture) if the terminal is smaller than
-// MIN_COLUMNS x MIN_ROWS.
-bool fitPicture(int columns, int rows, Layout& layout);
+// MIN_COLUMNS x MIN_ROWS. With `subtitleRows`, that many rows below the
+// picture are kept for subtitles (fewer where the picture would have less
+// than MIN_ROWS), and the two are centred together.
+bool fitPicture(int columns, int rows, Layout& layout, int subtitleRows = 0);
 
 struct Rgb {
     uint8_t r = 0, g = 0, b = 0;

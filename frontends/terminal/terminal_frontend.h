@@ -4,11 +4,14 @@
 
 #include <string>
 
+#include "frontends/common/subtitle_track.h"
+
 namespace terminal {
 
 struct Options {
     std::string dataDir;      // where the pictures are; the show runs there (empty: the default)
     bool colours256 = false;  // the 256-colour cube instead of 24-bit colour
+    frontend::SubtitleChoice subtitles = frontend::SubtitleChoice::Off;
 };
 
 // Plays the show in the terminal on standard input and output; returns the

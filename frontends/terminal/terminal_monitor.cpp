@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "frontends/terminal/subtitle_rows.h"
 #include "frontends/terminal/terminal_modes.h"
 #include "frontends/terminal/terminal_signals.h"
 #include "frontends/terminal/too_small_message.h"
@@ -20,6 +21,9 @@ namespace {
 
 constexpr uint8_t CTRL_C = 3;
 constexpr uint8_t CTRL_Z = 26;
+// Rows kept below the picture while subtitles are on: the most lines a
+// subtitle of the show has.
+constexpr int SUBTITLE_ROWS = 4;
 // Ticks and signals end a wait anyway; this only bounds it.
 constexpr int LONGEST_WAIT_MILLIS = 100;
 
@@ -30,8 +34,9 @@ int64_t nowMicros() {
 
 }  // namespace
 
-TerminalMonitor::TerminalMonitor(ColourDepth depth, int inputFd, int outputFd, int wakeFd)
-    : depth_(depth), inputFd_(inputFd), wakeFd_(wakeFd), output_(outputFd) {}
+TerminalMonitor::TerminalMonitor(ColourDepth depth, int inputFd, int outputFd, int wakeFd,
+                                 frontend::SubtitleChoice subtitles)
+    : depth_(depth), inputFd_(inputFd), wakeFd_(wakeFd), output_(outputFd), subtitles_(subtitles) {}
 
 void TerminalMonitor::modeSet(uint8_t mode) {
     if (mode == pc::MODE_GRAPHICS) {
@@ -53,6 +58,7 @@ void TerminalMonitor::portWritten(uint16_t port, uint8_t) {
 }
 
 void TerminalMonitor::framePresented() {
+    ++frames_;
     changed_ = true;
 }
 
@@ -93,7 +99,7 @@ void TerminalMonitor::relayout() {
     int rows = 24;
     terminalSize(columns, rows);
     Layout next;
-    fits_ = fitPicture(columns, rows, next);
+    fits_ = fitPicture(columns, rows, next, subtitles_.on() ? SUBTITLE_ROWS : 0);
     if (next == layout_)
         return;
     layout_ = next;
@@ -106,8 +112,18 @@ void TerminalMonitor::draw() {
     changed_ = false;
     bytes_.clear();
     if (fits_) {
+        // A screen drawn anew is cleared first, the subtitle rows with it.
+        const bool cleared = screen_.shown.cells.empty();
         sampler_.sample(pc::vgaState(), layout_, cells_);
         encodeChanges(cells_, layout_, depth_, screen_, bytes_);
+        const auto shown = subtitles_.shownAt(frames_ - 1);
+        if (layout_.subtitleRows > 0 && (cleared || shown != subtitleShown_)) {
+            encodeSubtitleRows(shown.text, layout_.subtitleTop(), layout_.subtitleRows,
+                               layout_.columns, bytes_);
+            screen_.foreground.reset();
+            screen_.background.reset();
+        }
+        subtitleShown_ = shown;
     } else if (!tooSmallShown_) {
         tooSmallShown_ = true;
         bytes_ = tooSmallMessage(layout_.columns, layout_.rows);
@@ -162,6 +178,11 @@ void TerminalMonitor::deliver(const std::vector<Key>& keys) {
             return;
         } else if (key.code == CTRL_Z) {
             suspend();
+        } else if (key.code == 's' || key.code == 'S') {
+            // The player's key, not the show's.
+            subtitles_.cycle(frames_ - 1);
+            relayout();
+            changed_ = true;
         } else {
             frontend::pushPcKey(key);
         }

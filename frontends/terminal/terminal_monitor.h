@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frontends/common/present.h"
+#include "frontends/common/subtitle_selection.h"
 #include "frontends/terminal/cell_sampler.h"
 #include "frontends/terminal/half_block_encoder.h"
 #include "frontends/terminal/key_decoder.h"
@@ -20,7 +21,9 @@ class TerminalMonitor : public pc::Monitor {
   public:
     // Keys come from `inputFd`, the picture goes to `outputFd` (the terminal of
     // openTerminal); a byte on `wakeFd` (the tick, a signal) ends a wait early.
-    TerminalMonitor(ColourDepth depth, int inputFd, int outputFd, int wakeFd);
+    // Subtitles, while on, go on the rows below the picture; S changes them.
+    TerminalMonitor(ColourDepth depth, int inputFd, int outputFd, int wakeFd,
+                    frontend::SubtitleChoice subtitles = frontend::SubtitleChoice::Off);
 
     void modeSet(uint8_t mode) override;
     void portWritten(uint16_t port, uint8_t value) override;
@@ -56,6 +59,9 @@ class TerminalMonitor : public pc::Monitor {
     std::string bytes_;
     KeyDecoder decoder_;
     std::vector<Key> keys_;
+    frontend::SubtitleSelection subtitles_;
+    long frames_ = 0;  // presents so far
+    frontend::SubtitleSelection::Shown subtitleShown_;
 };
 
 }  // namespace terminal

@@ -71,6 +71,8 @@ WindowKey windowKeyFor(SDL_Keycode key, uint16_t modifiers) {
         return WindowKey::ToggleFullscreen;
     if (key == SDLK_F12)
         return WindowKey::Screenshot;
+    if (key == SDLK_s && (modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0)
+        return WindowKey::CycleSubtitles;
     return WindowKey::None;
 }
 

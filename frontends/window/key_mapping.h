@@ -12,9 +12,10 @@
 
 namespace window {
 
-enum class WindowKey { None, ToggleFullscreen, Screenshot };
+enum class WindowKey { None, ToggleFullscreen, Screenshot, CycleSubtitles };
 
-// Alt+Enter and F11 switch fullscreen, F12 saves a screenshot.
+// Alt+Enter and F11 switch fullscreen, F12 saves a screenshot, S (without
+// Ctrl or Alt) turns subtitles to Portuguese, English and off.
 WindowKey windowKeyFor(SDL_Keycode key, uint16_t modifiers);
 
 using frontend::PcKey;

@@ -22,6 +22,7 @@ int playInTerminal(const window::Options& options) {
     terminal::Options terminalOptions;
     terminalOptions.dataDir = options.dataDir;
     terminalOptions.colours256 = options.colours256;
+    terminalOptions.subtitles = options.subtitles;
     return terminal::run(terminalOptions);
 }
 

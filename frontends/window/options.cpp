@@ -10,6 +10,8 @@ const char* const USAGE =
     "                      (default: the pictures that come with the program)\n"
     "  --font FILE         use the 1,024-byte ROM font table in FILE (e.g. dumped from a PC)\n"
     "                      in place of the built-in one\n"
+    "  --subtitles pt|en   show the words below the picture, in Portuguese or English\n"
+    "                      (default: off; the key S changes it while the show plays)\n"
     "  --fullscreen        start in fullscreen\n"
     "  --terminal          play in the terminal even where a window could be opened\n"
     "  --256-colours       in the terminal, use 256 colours instead of 24-bit colour\n"
@@ -21,6 +23,7 @@ const char* const USAGE =
     "Keys in the window:\n"
     "  Esc                 end the show (the picture dims, then the program ends)\n"
     "  Alt+Enter, F11      switch between window and fullscreen\n"
+    "  S                   subtitles: Portuguese, English, off\n"
     "  F12                 save a screenshot as kelvinos2-NNNN.png in the current directory\n"
     "                      (1600 x 1200, each pixel 5 x 6 as the monitor showed it)\n"
     "Closing the window ends the program at once. In the window Ctrl-C is a key like any\n"
@@ -62,6 +65,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv,
         } else if (arg == "--font") {
             if (!takeValue(options.fontPath))
                 return fail("--font needs a file name");
+        } else if (arg == "--subtitles") {
+            std::string choice;
+            if (!takeValue(choice) || !frontend::parseSubtitleChoice(choice, options.subtitles))
+                return fail("--subtitles wants pt, en or off");
         } else if (arg == "--fullscreen") {
             options.fullscreen = true;
         } else if (arg == "--terminal") {

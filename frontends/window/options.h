@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "frontends/common/subtitle_track.h"
+
 namespace window {
 
 struct Options {
@@ -13,6 +15,7 @@ struct Options {
     bool rawScreenshots = false;  // F12 saves 320 x 200 instead of the aspect-corrected picture
     std::string presentLogPath;   // where to log each present's time, if anywhere
     std::string fontPath;         // a 1,024-byte ROM font to play with, if any
+    frontend::SubtitleChoice subtitles = frontend::SubtitleChoice::Off;
 };
 
 struct ParsedCommandLine {

@@ -1,13 +1,13 @@
 #include "frontends/window/show_window.h"
 
+#include <algorithm>
+
 #include "frontends/common/present.h"
 
 namespace window {
 
 namespace {
 
-constexpr int DEFAULT_WIDTH = 960;
-constexpr int DEFAULT_HEIGHT = 720;
 constexpr const char* TITLE = "Kelvinos 2";
 
 bool takesOurPixels(const SDL_Surface* surface) {
@@ -17,13 +17,15 @@ bool takesOurPixels(const SDL_Surface* surface) {
 
 }  // namespace
 
-std::unique_ptr<ShowWindow> ShowWindow::create(bool fullscreen, std::string& error) {
+std::unique_ptr<ShowWindow> ShowWindow::create(bool fullscreen, bool subtitles,
+                                               std::string& error) {
     std::unique_ptr<ShowWindow> shown(new ShowWindow);
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     shown->window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      DEFAULT_WIDTH, DEFAULT_HEIGHT, flags);
+                                      DEFAULT_WINDOW_WIDTH, defaultWindowHeight(subtitles), flags);
+    shown->bandOn_ = subtitles;
     if (!shown->window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -78,15 +80,28 @@ uint32_t* ShowWindow::pixelsFor(SDL_Surface* surface, int& pitch) {
     return static_cast<uint32_t*>(canvas_->pixels);
 }
 
+void ShowWindow::setSubtitle(bool bandOn, const std::string& text, bool dim) {
+    if (bandOn == bandOn_ && text == subtitle_ && dim == subtitleDim_)
+        return;
+    bandOn_ = bandOn;
+    subtitle_ = text;
+    subtitleDim_ = dim;
+    bandDirty_ = true;
+}
+
 void ShowWindow::draw(const pc::VgaState& vga, bool everything) {
     // The surface is made anew when the window's size changes.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface)
         return;
+    const WindowLayout layout = layoutFor(surface->w, surface->h, bandOn_);
     if (surface != surface_ || surface->w != scaler_.outputWidth() ||
-        surface->h != scaler_.outputHeight()) {
+        layout.pictureHeight != scaler_.outputHeight() || layout.pictureTop != layout_.pictureTop ||
+        layout.bandHeight != layout_.bandHeight) {
         surface_ = surface;
-        scaler_.setOutputSize(surface->w, surface->h);
+        layout_ = layout;
+        scaler_.setOutputSize(surface->w, layout.pictureHeight);
+        everything = true;
     }
     if (everything)
         scaler_.invalidate();
@@ -100,19 +115,38 @@ void ShowWindow::draw(const pc::VgaState& vga, bool everything) {
     uint32_t* pixels = pixelsFor(surface, pitch);
     std::vector<RowBand> bands;
     if (pixels)
-        bands = scaler_.draw(picture_.data(), pixels, pitch);
+        bands = scaler_.draw(picture_.data(), pixels + layout_.pictureTop * pitch, pitch);
     if (SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);
-    if (bands.empty())
-        return;
 
     std::vector<SDL_Rect> rects;
     for (const RowBand& band : bands) {
-        SDL_Rect rect = {0, band.first, surface->w, band.count};
+        SDL_Rect rect = {0, layout_.pictureTop + band.first, surface->w, band.count};
         if (canvas_ && !takesOurPixels(surface))
             SDL_BlitSurface(canvas_, &rect, surface, &rect);
         rects.push_back(rect);
     }
+    if (everything) {
+        // Above and below the picture and its band, the window is black.
+        const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+        const int below = layout_.bandTop + layout_.bandHeight;
+        const int end = std::max(layout_.pictureTop + layout_.pictureHeight, below);
+        for (SDL_Rect rect : {SDL_Rect{0, 0, surface->w, layout_.pictureTop},
+                              SDL_Rect{0, end, surface->w, surface->h - end}}) {
+            if (rect.h > 0) {
+                SDL_FillRect(surface, &rect, black);
+                rects.push_back(rect);
+            }
+        }
+    }
+    if (layout_.bandHeight > 0 && (everything || bandDirty_)) {
+        const SDL_Rect band = {0, layout_.bandTop, surface->w, layout_.bandHeight};
+        band_.draw(surface, band, subtitle_, subtitleDim_);
+        rects.push_back(band);
+    }
+    bandDirty_ = false;
+    if (rects.empty())
+        return;
     SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
 }
 

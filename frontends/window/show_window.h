@@ -14,6 +14,8 @@
 
 #include "frontends/common/present.h"
 #include "frontends/window/picture_scaler.h"
+#include "frontends/window/subtitle_band.h"
+#include "frontends/window/window_layout.h"
 #include "platform/frontend.h"
 
 namespace window {
@@ -21,8 +23,9 @@ namespace window {
 class ShowWindow {
   public:
     // Creates the window hidden (it appears with show()), 960 x 720 unless
-    // `fullscreen`. Needs SDL's video subsystem. Null with `error` set on failure.
-    static std::unique_ptr<ShowWindow> create(bool fullscreen, std::string& error);
+    // `fullscreen`, taller by the subtitle band with `subtitles`. Needs SDL's
+    // video subsystem. Null with `error` set on failure.
+    static std::unique_ptr<ShowWindow> create(bool fullscreen, bool subtitles, std::string& error);
     ~ShowWindow();
     ShowWindow(const ShowWindow&) = delete;
     ShowWindow& operator=(const ShowWindow&) = delete;
@@ -31,16 +34,26 @@ class ShowWindow {
     void toggleFullscreen();
     uint32_t id() const { return SDL_GetWindowID(window_); }
 
-    // Shows the VGA's frame memory through its DAC, scaled into the window.
-    // Sends only what changed since the last draw, unless `everything`: after
-    // the window was uncovered or resized.
+    // The subtitle band: on or off, and what it says (`dim` for the player's
+    // own note). Drawn with the next draw.
+    void setSubtitle(bool bandOn, const std::string& text, bool dim);
+
+    // Shows the VGA's frame memory through its DAC, scaled into the window,
+    // and the subtitle band below it while that is on. Sends only what changed
+    // since the last draw, unless `everything`: after the window was uncovered
+    // or resized.
     void draw(const pc::VgaState& vga, bool everything);
 
     // The window's pixels as last drawn, as RGB.
     bool readBack(std::vector<uint8_t>& rgb, int& width, int& height);
 
     // Where the picture lies in the window, in pixels.
-    const Viewport& viewport() const { return scaler_.viewport(); }
+    Viewport viewport() const {
+        Viewport view = scaler_.viewport();
+        view.y += layout_.pictureTop;
+        return view;
+    }
+    const WindowLayout& layout() const { return layout_; }
 
   private:
     ShowWindow() = default;
@@ -51,6 +64,12 @@ class ShowWindow {
     SDL_Surface* surface_ = nullptr;  // the window's, as last seen
     SDL_Surface* canvas_ = nullptr;   // ours, where the window's format is not 32-bit RGB
     PictureScaler scaler_;
+    WindowLayout layout_;
+    SubtitleBand band_;
+    bool bandOn_ = false;
+    std::string subtitle_;
+    bool subtitleDim_ = false;
+    bool bandDirty_ = true;
     std::array<uint32_t, frontend::SCREEN_PIXELS> picture_{};
 };
 

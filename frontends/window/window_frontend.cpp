@@ -43,7 +43,8 @@ std::unique_ptr<WindowFrontend> WindowFrontend::open(const Options& options, std
     // small, most of all where OpenGL is itself software (Xvfb, remote X).
     if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    frontend->window_ = ShowWindow::create(options.fullscreen, why);
+    frontend->window_ = ShowWindow::create(options.fullscreen,
+                                           options.subtitles != frontend::SubtitleChoice::Off, why);
     if (!frontend->window_)
         return nullptr;
     return frontend;
@@ -75,6 +76,7 @@ int WindowFrontend::play() {
     settings.rawScreenshots = options_.rawScreenshots;
     settings.screenshotDir = startDir;
     settings.presentLog = presentLog.isOpen() ? &presentLog : nullptr;
+    settings.subtitles = options_.subtitles;
     WindowMonitor monitor(std::move(window_), settings);
 
     frontend::PlayOptions play;

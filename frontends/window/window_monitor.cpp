@@ -21,7 +21,7 @@ std::atomic<bool> wakePending{false};
 }  // namespace
 
 WindowMonitor::WindowMonitor(std::unique_ptr<ShowWindow> window, MonitorSettings settings)
-    : window_(std::move(window)), settings_(std::move(settings)) {
+    : window_(std::move(window)), settings_(std::move(settings)), subtitles_(settings_.subtitles) {
     if (wakeEventType.load() == 0)
         wakeEventType.store(SDL_RegisterEvents(1));
     wakePending.store(false);  // a wake queued before SDL last started is gone
@@ -47,7 +47,7 @@ void WindowMonitor::modeSet(uint8_t mode) {
     }
     if (!window_) {
         std::string error;
-        window_ = ShowWindow::create(settings_.fullscreen, error);
+        window_ = ShowWindow::create(settings_.fullscreen, subtitles_.on(), error);
         if (!window_) {
             std::fprintf(stderr, "kelvinos2: %s\n", error.c_str());
             pc::requestStop(1);
@@ -94,6 +94,7 @@ void WindowMonitor::redraw() {
     dirty_ = uncovered_ = false;
     if (!window_)
         return;
+    showSubtitle();
     window_->draw(pc::vgaState(), everything);
     ++redraws_;
     if (frameWaiting_ && settings_.presentLog)
@@ -130,8 +131,13 @@ void WindowMonitor::handleEvent(const SDL_Event& event) {
         case SDL_TEXTINPUT:
             if (!window_)
                 return;
-            for (char byte : pcBytesForText(event.text.text))
+            for (char byte : pcBytesForText(event.text.text)) {
+                if (swallowSubtitleKeyText_ && (byte == 's' || byte == 'S')) {
+                    swallowSubtitleKeyText_ = false;
+                    continue;
+                }
                 pc::pushKey(static_cast<uint8_t>(byte));
+            }
             return;
         default:
             if (event.type == wakeEventType.load())
@@ -153,6 +159,11 @@ void WindowMonitor::handleKeyDown(const SDL_KeyboardEvent& key) {
             if (!key.repeat)
                 takeScreenshot();
             return;
+        case WindowKey::CycleSubtitles:
+            swallowSubtitleKeyText_ = true;
+            if (!key.repeat)
+                cycleSubtitles();
+            return;
         case WindowKey::None:
             break;
     }
@@ -168,6 +179,16 @@ void WindowMonitor::takeScreenshot() {
     } else {
         std::fprintf(stderr, "kelvinos2: cannot save a screenshot: %s\n", error.c_str());
     }
+}
+
+void WindowMonitor::cycleSubtitles() {
+    subtitles_.cycle(static_cast<long>(frames_) - 1);
+    uncovered_ = true;  // the band comes or goes: the picture moves
+}
+
+void WindowMonitor::showSubtitle() {
+    const auto shown = subtitles_.shownAt(static_cast<long>(frames_) - 1);
+    window_->setSubtitle(subtitles_.on(), shown.text, shown.note);
 }
 
 void WindowMonitor::closeByUser() {

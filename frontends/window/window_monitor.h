@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "frontends/common/subtitle_selection.h"
 #include "frontends/window/present_log.h"
 #include "frontends/window/show_window.h"
 #include "platform/frontend.h"
@@ -21,6 +22,7 @@ struct MonitorSettings {
     bool rawScreenshots = false;  // F12 without aspect correction
     std::string screenshotDir = ".";
     PresentLog* presentLog = nullptr;  // not owned; may be null
+    frontend::SubtitleChoice subtitles = frontend::SubtitleChoice::Off;
 };
 
 class WindowMonitor final : public pc::Monitor {
@@ -48,6 +50,8 @@ class WindowMonitor final : public pc::Monitor {
     void handleKeyDown(const SDL_KeyboardEvent& key);
     void takeScreenshot();
     void closeByUser();
+    void cycleSubtitles();
+    void showSubtitle();
     void redraw();
 
     std::unique_ptr<ShowWindow> window_;
@@ -58,6 +62,9 @@ class WindowMonitor final : public pc::Monitor {
     uint64_t frames_ = 0;
     bool frameWaiting_ = false;  // a present not yet drawn
     uint64_t frameTick_ = 0;     // the tick of that present
+    // The S key's text input, which is the player's and not the show's.
+    bool swallowSubtitleKeyText_ = false;
+    frontend::SubtitleSelection subtitles_;
 };
 
 }  // namespace window

@@ -2,7 +2,7 @@
 # Plays the show with kelvinos2 --terminal inside tmux and checks what the pane
 # shows: the picture during the title against the renderer's frame, cell by
 # cell, at two terminal sizes; that arrow keys do not end the show and ESC
-# does, at once; that Ctrl-C and SIGTERM end it cleanly; that a terminal too
+# does, at once; subtitles below the picture, and S turning them off; that Ctrl-C and SIGTERM end it cleanly; that a terminal too
 # small is refused; and each time that the terminal is given back as it was.
 #
 # usage: tmux_play_test.sh KELVINOS2 RENDERER PANE_CHECK DATA_DIR
@@ -115,6 +115,26 @@ if wait_for_show interrupt 10 && wait_for_show terminate 10; then
     wait_for_end terminate 1500 && check_given_back terminate 143 || fail "terminate: SIGTERM did not end the show"
 else
     fail "interrupt/terminate: the show did not start"
+fi
+
+# --- Subtitles on the rows below the picture; S turns them off. ---
+start_show subtitles 80 24 --subtitles en
+if wait_for_show subtitles 10; then
+    sleep 3.0  # the title, "- Kelvinos 2 -" in English too
+    tmux_ capture-pane -p -t subtitles >"$work/subtitles/pane-on"
+    # A 53 x 20 picture, then four rows of text from row 21.
+    sed -n 21p "$work/subtitles/pane-on" | grep -q '^ *- Kelvinos 2 - *$' ||
+        fail "subtitles: no subtitle right below the picture: $(sed -n 19,24p "$work/subtitles/pane-on")"
+    sed -n 1,20p "$work/subtitles/pane-on" | grep -q 'Kelvinos' &&
+        fail "subtitles: subtitle text over the picture"
+    tmux_ send-keys -t subtitles s
+    sleep 0.6
+    tmux_ capture-pane -p -t subtitles >"$work/subtitles/pane-off"
+    grep -q 'Kelvinos' "$work/subtitles/pane-off" && fail "subtitles: S did not turn them off"
+    kill -TERM "$(cat "$work/subtitles/pid")"
+    wait_for_end subtitles 1500 && check_given_back subtitles 143 || fail "subtitles: SIGTERM did not end the show"
+else
+    fail "subtitles: the show did not start"
 fi
 
 # --- Too small a terminal: refused, and the show never starts. ---

@@ -30,7 +30,7 @@ TEST(CommandLine, DefaultsWithoutArguments) {
 TEST(CommandLine, EveryOption) {
     const ParsedCommandLine parsed =
         parse({"--data", "pics", "--fullscreen", "--terminal", "--256-colours", "--raw-screenshots",
-               "--present-log", "log.txt", "--font", "pc.fnt"});
+               "--present-log", "log.txt", "--font", "pc.fnt", "--subtitles", "en"});
     ASSERT_EQ(parsed.outcome, ParsedCommandLine::Outcome::Run) << parsed.error;
     EXPECT_EQ(parsed.options.dataDir, "pics");
     EXPECT_TRUE(parsed.options.fullscreen);
@@ -39,7 +39,10 @@ TEST(CommandLine, EveryOption) {
     EXPECT_TRUE(parsed.options.rawScreenshots);
     EXPECT_EQ(parsed.options.presentLogPath, "log.txt");
     EXPECT_EQ(parsed.options.fontPath, "pc.fnt");
+    EXPECT_EQ(parsed.options.subtitles, frontend::SubtitleChoice::English);
     EXPECT_TRUE(parse({"--256-colors"}).options.colours256);
+    EXPECT_EQ(parse({}).options.subtitles, frontend::SubtitleChoice::Off);
+    EXPECT_EQ(parse({"--subtitles", "pt"}).options.subtitles, frontend::SubtitleChoice::Portuguese);
 }
 
 TEST(CommandLine, HelpWinsAndMistakesAreNamed) {
@@ -54,6 +57,7 @@ TEST(CommandLine, HelpWinsAndMistakesAreNamed) {
         {{"--bogus"}, "\"--bogus\""},       {{"--data"}, "--data"},
         {{"--data", ""}, "--data"},         {{"--present-log"}, "--present-log"},
         {{"fullscreen"}, "\"fullscreen\""}, {{"--font"}, "--font"},
+        {{"--subtitles"}, "--subtitles"},   {{"--subtitles", "fr"}, "--subtitles"},
     };
     for (const Case& c : cases) {
         const ParsedCommandLine parsed = parse(c.args);

@@ -51,7 +51,7 @@ class WindowMonitorTest : public testing::Test {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         pc::resetMachine();
         std::string error;
-        auto window = ShowWindow::create(false, error);
+        auto window = ShowWindow::create(false, false, error);
         ASSERT_TRUE(window) << error;
         MonitorSettings settings;
         settings.screenshotDir = screenshotDir_;

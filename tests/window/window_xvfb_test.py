@@ -94,7 +94,14 @@ class WindowTest(unittest.TestCase):
         x0, y0, width, height = self.session.geometry(self.window)
         _, _, pixel = self.session.screenshot()
         self.assertEqual((width, height), (960, 720))
-        left, top, picture_width, picture_height = picture_rect(width, height)
+        self.assert_shows_frame(pixel, (x0, y0), picture_rect(width, height), frame, colours, mask)
+        self.program.send_signal(signal.SIGTERM)
+        self.finish(10)
+
+    def assert_shows_frame(self, pixel, origin, rect, frame, colours, mask):
+        """The window at `origin` shows `frame` in `rect`: the centre of every
+        picture pixel's square has its colour."""
+        left, top, picture_width, picture_height = rect
         wrong = []
         lit = 0
         for y in range(200):
@@ -103,12 +110,31 @@ class WindowTest(unittest.TestCase):
                 expected = tuple(colours[3 * index:3 * index + 3])
                 centre_x = left + int((x + 0.5) * picture_width / 320)
                 centre_y = top + int((y + 0.5) * picture_height / 200)
-                got = pixel(x0 + centre_x, y0 + centre_y)
+                got = pixel(origin[0] + centre_x, origin[1] + centre_y)
                 lit += expected != (0, 0, 0)
                 if got != expected:
                     wrong.append((x, y, got, expected))
         self.assertGreater(lit, 300, "the reference frame shows no title")
         self.assertEqual(wrong[:5], [], "%d of 64,000 pixels differ" % len(wrong))
+
+    def test_subtitles_sit_in_a_band_below_the_picture_and_s_turns_them_off(self):
+        frame, colours, mask = xvfb_session.rendered_frame(RENDERER, self.data, TITLE_FRAME, self.cwd)
+        self.start("--subtitles", "en")
+        self.sleep_until(TITLE_SECONDS)
+        x0, y0, width, height = self.session.geometry(self.window)
+        _, _, pixel = self.session.screenshot()
+        # The window is taller by the band: the picture keeps its 960 x 720.
+        self.assertEqual((width, height), (960, 864))
+        self.assert_shows_frame(pixel, (x0, y0), (0, 0, 960, 720), frame, colours, mask)
+        band = [pixel(x0 + x, y0 + y) for y in range(720, 864) for x in range(0, 960, 2)]
+        text = [p for p in band if min(p) > 200]
+        self.assertGreater(len(text), 100, "no subtitle text in the band")
+        self.assertTrue(all(max(p) - min(p) < 8 for p in band), "the band is not grey on black")
+
+        self.press("s")  # English -> off: the picture takes the whole window again
+        time.sleep(0.5)
+        _, _, pixel = self.session.screenshot()
+        self.assert_shows_frame(pixel, (x0, y0), picture_rect(width, height), frame, colours, mask)
         self.program.send_signal(signal.SIGTERM)
         self.finish(10)
 
