@@ -127,6 +127,17 @@ TEST(PngExport, OneFrameAloneWithTheAspectCorrection) {
     EXPECT_TRUE(png.rgb == picture);
 }
 
+TEST(PngExport, AMissingFolderNamedWithATrailingSlashIsMade) {
+    TemporaryDirectory pictures;
+    writeShowPictures(pictures.path());
+    TemporaryDirectory out;
+    const auto result = runProgram(rendererPath(), {"--data", pictures.path(), "--key", "10:27",
+                                                    "--png", out.file("frames/")});
+    EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+    EXPECT_EQ(namesIn(out.path()), std::vector<std::string>{"frames"});
+    EXPECT_EQ(namesIn(out.file("frames")).size(), 25u);
+}
+
 // What the folder holds before, by name, and what it must hold after: the
 // old frames of a longer run, and a file of the user's own that stays.
 struct FolderCase {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "frontends/common/file_output.h"
@@ -39,6 +40,13 @@ std::vector<std::string> framesIn(const std::string& directory) {
 bool isFrameName(const std::string& name) {
     return name.size() > 10 && name.rfind("frame-", 0) == 0 &&
            name.compare(name.size() - 4, 4, ".png") == 0;
+}
+
+FrameFolder::FrameFolder(std::string directory, bool replace)
+    : directory_(std::move(directory)), replace_(replace) {
+    // "frames/" names the folder "frames": its temporary twin goes beside it, not inside.
+    while (directory_.size() > 1 && directory_.back() == '/')
+        directory_.pop_back();
 }
 
 bool FrameFolder::makeTemporary(const std::string& parent, std::string& error) {

@@ -15,8 +15,7 @@ class FrameFolder {
   public:
     // `replace`: a folder that holds frames already may be given new ones,
     // which take the place of all the old.
-    FrameFolder(std::string directory, bool replace)
-        : directory_(std::move(directory)), replace_(replace) {}
+    FrameFolder(std::string directory, bool replace);
     ~FrameFolder() { discard(); }
     FrameFolder(const FrameFolder&) = delete;
     FrameFolder& operator=(const FrameFolder&) = delete;
