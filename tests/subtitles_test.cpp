@@ -277,6 +277,31 @@ TEST(SubtitleSelection, ShowsTheCaptionOrForAMomentTheChoiceJustMade) {
     EXPECT_EQ(pressed.shownAt(280), (Shown{"Cad\u00ea n\u00f3s?", false}));
 }
 
+TEST(ReadmeDialogue, EveryRowIsACaptionAndItsTranslation) {
+    std::ifstream readme(std::string(KELVINOS_SOURCE_DIR) + "/README.md");
+    std::string line;
+    while (std::getline(readme, line) && line != "| Portuguese | English |") {
+    }
+    ASSERT_TRUE(readme) << "no table of the dialogue in the README";
+    std::getline(readme, line);  // |---|---|
+    int rows = 0;
+    while (std::getline(readme, line) && line.starts_with("| ")) {
+        const size_t bar = line.find(" | ", 2);
+        ASSERT_NE(bar, std::string::npos) << line;
+        const std::string portuguese = line.substr(2, bar - 2);
+        const std::string english = line.substr(bar + 3, line.size() - bar - 5);
+        bool found = false;
+        for (const kelvinos::CaptionCue* cue : everyCue()) {
+            found = found || (frontend::captionText(cue->text) == portuguese &&
+                              english == frontend::englishFor(cue->text));
+        }
+        EXPECT_TRUE(found) << "the README's \"" << portuguese << "\" / \"" << english
+                           << "\" is no caption and its English";
+        ++rows;
+    }
+    EXPECT_GT(rows, 5);
+}
+
 // A WebVTT file as (start, end, text) in milliseconds.
 struct Cue {
     long start;
