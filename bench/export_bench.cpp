@@ -1,7 +1,13 @@
-// Writing the whole show as an animated GIF with the renderer, as a user would.
+// The renderer as a user runs it, one process per run, beside the floor and
+// the peers that each row of the table is measured against in the same run.
 #include <benchmark/benchmark.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,39 +16,185 @@
 
 namespace {
 
-// Runs the renderer with `arguments`, its output to /dev/null; true on status 0.
-bool runRenderer(const std::vector<std::string>& arguments) {
+namespace fs = std::filesystem;
+using testing_support::TemporaryDirectory;
+
+// Runs `program` with `arguments`, its output to /dev/null; true on status 0.
+bool run(const std::string& program, const std::vector<std::string>& arguments,
+         const std::map<std::string, std::string>& environment = {}) {
     try {
-        return testing_support::waitForProgram(testing_support::startProgram(
-                   testing_support::rendererPath(), arguments, "/dev/null")) == 0;
+        if (environment.empty()) {
+            return testing_support::waitForProgram(testing_support::startProgram(
+                       program, arguments, "/dev/null", "/dev/null")) == 0;
+        }
+        return testing_support::runProgram(program, arguments, environment).exitStatus == 0;
     } catch (const std::exception&) {
         return false;
     }
 }
 
-void BM_WholeShowAsGif(benchmark::State& state) {
-    const std::filesystem::path gif = std::filesystem::temp_directory_path() / "kelvinos-bench.gif";
+bool runRenderer(const std::vector<std::string>& arguments) {
+    std::vector<std::string> all = {"--data", KELVINOS_DATA_DIR};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return run(testing_support::rendererPath(), all);
+}
+
+long bytesUnder(const fs::path& path) {
+    std::error_code ignored;
+    if (fs::is_regular_file(path, ignored))
+        return static_cast<long>(fs::file_size(path, ignored));
+    long total = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(path, ignored)) {
+        if (entry.is_regular_file(ignored))
+            total += static_cast<long>(entry.file_size(ignored));
+    }
+    return total;
+}
+
+// The largest resident size of the children waited for so far, in MB.
+double childrensPeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+std::string ffmpeg() {
+    for (const char* path : {"/usr/bin/ffmpeg", "/usr/local/bin/ffmpeg"}) {
+        if (fs::exists(path))
+            return path;
+    }
+    return "";
+}
+
+// The whole show run `state` times by `runOnce`, reporting the output's size.
+template <typename RunOnce>
+void measure(benchmark::State& state, const fs::path& output, RunOnce runOnce) {
     for (auto _ : state) {
-        if (!runRenderer({"--data", KELVINOS_DATA_DIR, "--gif", gif.string()})) {
-            state.SkipWithError("the renderer failed");
-            break;
+        if (!runOnce()) {
+            state.SkipWithError("the run failed");
+            return;
         }
     }
-    std::error_code ignored;
-    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(gif, ignored));
-    std::filesystem::remove(gif, ignored);
+    if (!output.empty())
+        state.counters["bytes"] = static_cast<double>(bytesUnder(output));
+}
+
+void BM_FloorTwoFrameCopiesProcess(benchmark::State& state) {
+    measure(state, {}, [] { return run(KELVINOS_FLOOR_PATH, {}); });
+}
+BENCHMARK(BM_FloorTwoFrameCopiesProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The renderer wants an output; the trace is the cheapest, and /dev/null keeps nothing.
+void BM_WholeShowTraceProcess(benchmark::State& state) {
+    measure(state, {}, [] { return runRenderer({"--trace", "/dev/null"}); });
+}
+BENCHMARK(BM_WholeShowTraceProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WholeShowAsPngFrames(benchmark::State& state) {
+    TemporaryDirectory dir;
+    const std::string frames = dir.file("frames");
+    measure(state, frames, [&] { return runRenderer({"--png", frames, "--overwrite"}); });
+    state.counters["peak_MB"] = childrensPeakMegabytes();
+}
+BENCHMARK(BM_WholeShowAsPngFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WholeShowAsGif(benchmark::State& state) {
+    TemporaryDirectory dir;
+    const std::string gif = dir.file("show.gif");
+    measure(state, gif, [&] { return runRenderer({"--gif", gif}); });
 }
 BENCHMARK(BM_WholeShowAsGif)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_WholeShowHeadlessProcess(benchmark::State& state) {
-    for (auto _ : state) {
-        // The renderer wants an output; the trace is the cheapest, and /dev/null keeps nothing.
-        if (!runRenderer({"--data", KELVINOS_DATA_DIR, "--trace", "/dev/null"})) {
-            state.SkipWithError("the renderer failed");
+// On the first processor this process may use; the renderer inherits it.
+void BM_WholeShowAsGifOnOneCore(benchmark::State& state) {
+    cpu_set_t all;
+    sched_getaffinity(0, sizeof all, &all);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
             break;
         }
     }
+    TemporaryDirectory dir;
+    const std::string gif = dir.file("show.gif");
+    sched_setaffinity(0, sizeof one, &one);
+    measure(state, gif, [&] { return runRenderer({"--gif", gif}); });
+    sched_setaffinity(0, sizeof all, &all);
 }
-BENCHMARK(BM_WholeShowHeadlessProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeShowAsGifOnOneCore)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WholeShowAsWebp(benchmark::State& state) {
+    TemporaryDirectory dir;
+    const std::string webp = dir.file("show.webp");
+    measure(state, webp, [&] { return runRenderer({"--webp", webp}); });
+}
+BENCHMARK(BM_WholeShowAsWebp)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer: ffmpeg's lossless animated WebP of the show's PNG frames.
+void BM_FfmpegWebpOfTheFrames(benchmark::State& state) {
+    if (ffmpeg().empty()) {
+        state.SkipWithError("no ffmpeg");
+        return;
+    }
+    TemporaryDirectory dir;
+    const std::string frames = dir.file("frames");
+    if (!runRenderer({"--png", frames})) {
+        state.SkipWithError("the renderer failed");
+        return;
+    }
+    const std::string webp = dir.file("show.webp");
+    measure(state, webp, [&] {
+        return run(ffmpeg(), {"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-framerate",
+                              "1193182/65536", "-i", frames + "/frame-%04d.png", "-c:v",
+                              "libwebp_anim", "-lossless", "1", "-loop", "0", webp});
+    });
+}
+BENCHMARK(BM_FfmpegWebpOfTheFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_WholeShowAsVideo(benchmark::State& state) {
+    if (ffmpeg().empty()) {
+        state.SkipWithError("no ffmpeg");
+        return;
+    }
+    TemporaryDirectory dir;
+    const std::string video = dir.file("show.mp4");
+    measure(state, video, [&] { return runRenderer({"--video", video}); });
+}
+BENCHMARK(BM_WholeShowAsVideo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The peer: the same ffmpeg command on the same frames, read from a file, so
+// that only the encoder's own time is left.
+void BM_FfmpegVideoOfARawFile(benchmark::State& state) {
+    if (ffmpeg().empty()) {
+        state.SkipWithError("no ffmpeg");
+        return;
+    }
+    // The renderer's frames as it pipes them, caught by a stand-in ffmpeg.
+    TemporaryDirectory dir;
+    const std::string raw = dir.file("frames.rgb");
+    fs::create_directory(dir.file("bin"));
+    std::ofstream(dir.file("bin/ffmpeg"))
+        << "#!/bin/sh\ncat > '" << raw << "'\nfor last; do :; done\n: > \"$last\"\n";
+    fs::permissions(dir.file("bin/ffmpeg"), fs::perms::owner_all);
+    const std::string path = dir.file("bin") + ":" + std::getenv("PATH");
+    if (!run(testing_support::rendererPath(),
+             {"--data", KELVINOS_DATA_DIR, "--video", dir.file("caught.mp4")}, {{"PATH", path}})) {
+        state.SkipWithError("the renderer failed");
+        return;
+    }
+    const std::string video = dir.file("show.mp4");
+    measure(state, video, [&] {
+        return run(
+            ffmpeg(),
+            {"-hide_banner", "-loglevel",  "error", "-nostdin",  "-f",         "rawvideo",
+             "-pix_fmt",     "rgb24",      "-s",    "320x240",   "-framerate", "1193182/65536",
+             "-i",           raw,          "-c:v",  "libx264",   "-preset",    "medium",
+             "-crf",         "16",         "-tune", "animation", "-pix_fmt",   "yuv420p",
+             "-movflags",    "+faststart", "-f",    "mp4",       "-y",         video});
+    });
+}
+BENCHMARK(BM_FfmpegVideoOfARawFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

@@ -1,0 +1,182 @@
+// Real-time playback: the CPU that kelvinos2 takes in a window under Xvfb,
+// beside an SDL program that only presents a 960 x 720 surface at the tick
+// rate, and in a 320 x 100 terminal in tmux; and how long it takes to start.
+// Each run plays for SECONDS after a settling time; the CPU is the
+// scheduler's own count (/proc/PID/task/*/schedstat) over that stretch.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/program_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr auto SETTLE = 3s;
+constexpr auto SECONDS = 15s;
+
+// Nanoseconds that all the threads of `pid` have run.
+long long cpuNanoseconds(pid_t pid) {
+    long long total = 0;
+    std::error_code ignored;
+    for (const auto& task :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ignored)) {
+        std::ifstream stat(task.path() / "schedstat");
+        long long ran = 0;
+        if (stat >> ran)
+            total += ran;
+    }
+    return total;
+}
+
+// The share of one core `pid` takes over SECONDS, after SETTLE.
+double cpuPercent(pid_t pid) {
+    std::this_thread::sleep_for(SETTLE);
+    const long long before = cpuNanoseconds(pid);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(SECONDS);
+    const long long ran = cpuNanoseconds(pid) - before;
+    const auto wall =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start);
+    return 100.0 * static_cast<double>(ran) / wall.count();
+}
+
+// A private Xvfb for the run.
+class Xvfb {
+  public:
+    Xvfb() {
+        int ends[2];
+        if (pipe(ends) != 0)
+            throw std::runtime_error("pipe");
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ends[0]);
+            const std::string fd = std::to_string(ends[1]);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ends[1]);
+        char number[16] = {};
+        const ssize_t n = read(ends[0], number, sizeof number - 1);
+        close(ends[0]);
+        if (n <= 0)
+            throw std::runtime_error("Xvfb did not start");
+        display_ = ":" + std::string(number, static_cast<size_t>(n - (number[n - 1] == '\n')));
+    }
+    ~Xvfb() {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    const std::string& display() const { return display_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+pid_t startOnDisplay(const std::string& display, const std::vector<std::string>& command) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("DISPLAY", display.c_str(), 1);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        std::vector<char*> argv;
+        for (const std::string& argument : command)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+void measureOnDisplay(benchmark::State& state, const std::vector<std::string>& command) {
+    if (!fs::exists("/usr/bin/Xvfb")) {
+        state.SkipWithError("no Xvfb");
+        return;
+    }
+    double percent = 0;
+    for (auto _ : state) {
+        Xvfb xvfb;
+        const pid_t pid = startOnDisplay(xvfb.display(), command);
+        percent = cpuPercent(pid);
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    state.counters["cpu_%"] = percent;
+}
+
+void BM_WindowPlaybackCpu(benchmark::State& state) {
+    measureOnDisplay(state, {KELVINOS_PLAYER_PATH, "--data", KELVINOS_DATA_DIR});
+}
+BENCHMARK(BM_WindowPlaybackCpu)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+void BM_IdleSdlWindowCpu(benchmark::State& state) {
+#ifdef KELVINOS_IDLE_WINDOW_PATH
+    measureOnDisplay(state, {KELVINOS_IDLE_WINDOW_PATH});
+#else
+    state.SkipWithError("built without SDL2");
+#endif
+}
+BENCHMARK(BM_IdleSdlWindowCpu)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+void BM_TerminalPlaybackCpu(benchmark::State& state) {
+    if (!fs::exists("/usr/bin/tmux")) {
+        state.SkipWithError("no tmux");
+        return;
+    }
+    const std::string server = "kelvinos-bench-" + std::to_string(getpid());
+    const std::string command =
+        std::string(KELVINOS_PLAYER_PATH) + " --terminal --data " + KELVINOS_DATA_DIR;
+    double percent = 0;
+    for (auto _ : state) {
+        testing_support::runProgram("/usr/bin/tmux", {"-L", server, "new-session", "-d", "-x",
+                                                      "320", "-y", "100", command});
+        const auto pane = testing_support::runProgram(
+            "/usr/bin/tmux", {"-L", server, "list-panes", "-F", "#{pane_pid}"});
+        const pid_t pid = static_cast<pid_t>(std::stol(pane.standardOutput));
+        percent = cpuPercent(pid);
+        testing_support::runProgram("/usr/bin/tmux", {"-L", server, "kill-server"});
+    }
+    state.counters["cpu_%"] = percent;
+}
+BENCHMARK(BM_TerminalPlaybackCpu)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+// From the start of the process to its exit, for what needs no window.
+void measureStart(benchmark::State& state, const std::vector<std::string>& arguments) {
+    for (auto _ : state) {
+        testing_support::waitForProgram(testing_support::startProgram(
+            KELVINOS_PLAYER_PATH, arguments, "/dev/null", "/dev/null"));
+    }
+}
+
+void BM_StartHelp(benchmark::State& state) {
+    measureStart(state, {"--help"});
+}
+BENCHMARK(BM_StartHelp)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Standard input is not a terminal here, so it stops right after starting.
+void BM_StartTerminal(benchmark::State& state) {
+    measureStart(state, {"--terminal", "--data", KELVINOS_DATA_DIR});
+}
+BENCHMARK(BM_StartTerminal)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
