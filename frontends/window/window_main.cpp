@@ -1,5 +1,6 @@
-// kelvinos2: the show in a desktop window, or in the terminal where no window
-// can be opened.
+// kelvinos2-window: kelvinos2 where a window is to be opened, the only one of
+// the two that loads SDL. It takes kelvinos2's own command line, and still
+// plays in the terminal if no window opens after all.
 #include <unistd.h>
 
 #include <cstdio>
