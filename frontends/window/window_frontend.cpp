@@ -9,6 +9,7 @@
 
 #include "frontends/common/data_dir.h"
 #include "frontends/common/show_host.h"
+#include "frontends/common/stop_signals.h"
 #include "frontends/window/display_check.h"
 #include "frontends/window/present_log.h"
 #include "frontends/window/window_monitor.h"
@@ -56,9 +57,14 @@ WindowFrontend::~WindowFrontend() {
 }
 
 int WindowFrontend::play() {
+    // Before the log is opened, so that a stop never leaves a part of it.
+    frontend::installStopSignals();
     PresentLog presentLog;
     std::string error;
     if (!options_.presentLogPath.empty() && !presentLog.open(options_.presentLogPath, error)) {
+        // A FIFO waits for its reader; a stop then ends the wait.
+        if (pc::stopRequested())
+            return pc::stopExitStatus();
         std::fprintf(stderr, "kelvinos2: %s\n", error.c_str());
         return 2;
     }
