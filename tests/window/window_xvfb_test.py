@@ -65,7 +65,15 @@ class WindowTest(unittest.TestCase):
         self.program = subprocess.Popen([PROGRAM, "--data", self.data, *options], cwd=self.cwd,
                                         env=self.session.env, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE, text=True)
-        self.window = self.session.wait_for_window(TITLE)
+        try:
+            self.window = self.session.wait_for_window(TITLE)
+        except TimeoutError:
+            # What the program said, if it ended without a window.
+            if self.program.poll() is not None:
+                out, err = self.program.communicate()
+                raise TimeoutError("no window; the program ended with %d: %s%s"
+                                   % (self.program.returncode, out, err)) from None
+            raise
         self.opened = time.monotonic()
 
     def sleep_until(self, seconds_after_opening):
