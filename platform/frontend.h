@@ -70,6 +70,15 @@ void stopTicks();
 // truncation of the last nanosecond: k * PIT_DIVISOR / PIT_INPUT_HZ seconds.
 int64_t tickTimeNanos(uint64_t k);
 
+// Pausing: the ticks stop and the show waits in its halt, its picture on the
+// monitor. On resume every later deadline moves by the pause's length, so no
+// tick is lost or doubled. In virtual time halt() keeps calling the monitor's
+// idle() and delivers no tick while paused. A pause outlasts startTicks;
+// resetMachine ends it. From any thread.
+void pauseTicks();
+void resumeTicks();
+bool ticksPaused();
+
 // Ticks delivered since startTicks.
 uint64_t ticksDelivered();
 

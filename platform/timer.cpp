@@ -33,11 +33,15 @@ std::condition_variable wakeSignal;
 std::atomic<uint64_t> interruptSerial{0};
 uint64_t serialSeenByWaiter = 0;
 
-TickMode tickMode = TickMode::Virtual;
+std::atomic<TickMode> tickMode{TickMode::Virtual};
 std::thread tickThread;
+// Guard the tick thread's state; the thread waits on tickThreadWake.
 std::mutex tickThreadMutex;
-std::condition_variable tickThreadStop;
+std::condition_variable tickThreadWake;
 bool tickThreadStopping = false;
+std::atomic<bool> paused{false};
+Clock::time_point ticksStart;  // tick k is due k ticks after it
+Clock::time_point pausedAt;
 
 Clock::duration tickTime(uint64_t k) {
     return std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(tickTimeNanos(k)));
@@ -54,14 +58,22 @@ void deliverTick() {
 }
 
 void runTickThread() {
-    const Clock::time_point start = Clock::now();
     std::unique_lock lock(tickThreadMutex);
-    for (uint64_t k = 1;; ++k) {
-        if (tickThreadStop.wait_until(lock, start + tickTime(k), [] { return tickThreadStopping; }))
+    for (uint64_t k = 1;;) {
+        if (tickThreadStopping)
             return;
+        if (paused.load()) {
+            tickThreadWake.wait(lock, [] { return tickThreadStopping || !paused.load(); });
+            continue;  // resumed: the start has moved, so the deadline has too
+        }
+        // Woken early by a pause or a stop: look again.
+        if (tickThreadWake.wait_until(lock, ticksStart + tickTime(k),
+                                      [] { return tickThreadStopping || paused.load(); }))
+            continue;
         lock.unlock();
         deliverTick();
         lock.lock();
+        ++k;
     }
 }
 
@@ -107,9 +119,37 @@ void startTicks(TickMode mode) {
         // The show may end the process with exit() at start-up; the thread must not outlive main.
         static const bool stopAtExit = std::atexit(stopTicks) == 0;
         (void)stopAtExit;
-        tickThreadStopping = false;
+        {
+            std::lock_guard lock(tickThreadMutex);
+            tickThreadStopping = false;
+            ticksStart = Clock::now();
+            pausedAt = ticksStart;
+        }
         tickThread = std::thread(runTickThread);
     }
+}
+
+void pauseTicks() {
+    std::lock_guard lock(tickThreadMutex);
+    if (paused.exchange(true))
+        return;
+    pausedAt = Clock::now();
+    tickThreadWake.notify_all();
+}
+
+void resumeTicks() {
+    {
+        std::lock_guard lock(tickThreadMutex);
+        if (!paused.exchange(false))
+            return;
+        ticksStart += Clock::now() - pausedAt;
+        tickThreadWake.notify_all();
+    }
+    machine::raiseInterrupt();  // a wait in halt() looks at the clock again
+}
+
+bool ticksPaused() {
+    return paused.load();
 }
 
 void stopTicks() {
@@ -118,7 +158,7 @@ void stopTicks() {
             std::lock_guard lock(tickThreadMutex);
             tickThreadStopping = true;
         }
-        tickThreadStop.notify_all();
+        tickThreadWake.notify_all();
         tickThread.join();
     }
 }
@@ -133,19 +173,18 @@ bool waitForInterrupt(int64_t timeoutMicros) {
 }
 
 void halt() {
-    Monitor* monitor = machine::monitor();
-    if (tickMode == TickMode::Virtual || stopRequested()) {
-        // Virtual time, or a stop in progress: the next tick is now.
-        if (monitor && !stopRequested())
+    if (!stopRequested()) {
+        if (Monitor* monitor = machine::monitor()) {
             monitor->idle();
+        } else if (tickMode == TickMode::RealTime || paused.load()) {
+            waitForInterrupt(60'000);
+        }
+    }
+    // Virtual time, unless paused, or a stop in progress: the next tick is now.
+    // The monitor may have switched to real time inside idle(); then the tick
+    // thread brings it.
+    if (stopRequested() || (tickMode == TickMode::Virtual && !paused.load()))
         deliverTick();
-        return;
-    }
-    if (monitor) {
-        monitor->idle();
-    } else {
-        waitForInterrupt(60'000);
-    }
 }
 
 void machine::resetTimer() {
@@ -154,6 +193,7 @@ void machine::resetTimer() {
     biosTicks.store(0);
     delivered.store(0);
     tickMode = TickMode::Virtual;
+    paused.store(false);
 }
 
 }  // namespace pc

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "platform/frontend.h"
 #include "platform/pc.h"
@@ -122,6 +124,35 @@ TEST_F(EmulatedPc, TickTimesFollowThePitRateWithoutDrift) {
         const int64_t step = pc::tickTimeNanos(k) - pc::tickTimeNanos(k - 1);
         ASSERT_TRUE(step == 54'925'401 || step == 54'925'402) << k;
     }
+}
+
+TEST_F(EmulatedPc, WhilePausedNoTickComesAndAfterwardsTheyGoOnOneAtATime) {
+    pc::startTicks(pc::TickMode::Virtual);
+    pc::pauseTicks();
+    for (int i = 0; i < 3; ++i)
+        pc::halt();
+    EXPECT_EQ(pc::ticksDelivered(), 0u) << "virtual time stands still while paused";
+    pc::resumeTicks();
+    pc::halt();
+    EXPECT_EQ(pc::ticksDelivered(), 1u);
+
+    using namespace std::chrono_literals;
+    pc::startTicks(pc::TickMode::RealTime);
+    while (pc::ticksDelivered() < 2)
+        pc::waitForInterrupt(100'000);
+    pc::pauseTicks();
+    const uint64_t atPause = pc::ticksDelivered();
+    std::this_thread::sleep_for(400ms);  // more than 7 ticks' time
+    EXPECT_LE(pc::ticksDelivered(), atPause + 1) << "at most the tick that was under way";
+    const uint64_t beforeResume = pc::ticksDelivered();
+    pc::resumeTicks();
+    std::this_thread::sleep_for(30ms);
+    EXPECT_LE(pc::ticksDelivered(), beforeResume + 1)
+        << "the deadlines moved by the pause: the ticks it held back do not come in a burst";
+    while (pc::ticksDelivered() < beforeResume + 3)
+        pc::waitForInterrupt(100'000);
+    EXPECT_FALSE(pc::ticksPaused());
+    pc::stopTicks();
 }
 
 }  // namespace

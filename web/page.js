@@ -49,7 +49,11 @@ let pictureProblems = [];
 
 let consoleLines = [];
 
+// While the show reruns unseen (a seek), what it prints is not shown.
+let consoleHidden = false;
+
 function consolePrint(text) {
+  if (consoleHidden) return;
   consoleLines.push(text);
   if (consoleLines.length >= CONSOLE_ROWS) consoleLines = consoleLines.slice(-(CONSOLE_ROWS - 1));
   consoleArea.textContent = consoleLines.map((line) => line + '\n').join('');
@@ -134,6 +138,10 @@ window.Module = {
     }
   },
 
+  onConsoleHidden(hidden) {
+    consoleHidden = hidden;
+  },
+
   onKeyRead(key) {
     kelvinosPage.keysRead.push(key);
   },
@@ -187,7 +195,7 @@ async function play() {
   kelvinosPage.playedAt = performance.now();
   let status;
   try {
-    status = await Module.ccall('kelvinos_play', 'number', [], [], { async: true });
+    status = await Module.ccall('kelvinos_play', 'number', ['number'], [0], { async: true });
   } catch (error) {
     // The show's start-up failures leave through exit(); its message is already on the console.
     if (!error || error.name !== 'ExitStatus') {

@@ -23,11 +23,14 @@ namespace web {
 namespace {
 
 constexpr double TICK_MILLIS = 1000.0 / pc::PIT_HZ;
+// How often a paused show looks whether it may go on.
+constexpr unsigned PAUSED_LOOK_MILLIS = 10;
 
 }  // namespace
 
 void WebMonitor::startClock() {
     startMillis_ = emscripten_get_now();
+    pausedAtMillis_ = startMillis_;
     ticksDue_ = 0;
 }
 
@@ -55,6 +58,20 @@ void WebMonitor::idle() {
     if (dirty_ && pc::vgaState().mode == pc::MODE_GRAPHICS)
         draw();
     dirty_ = false;
+    // Paused, the show waits here, the picture stays, and the browser runs;
+    // on resume the deadlines move by the pause's length.
+    if (pc::ticksPaused()) {
+        if (!paused_) {
+            paused_ = true;
+            pausedAtMillis_ = emscripten_get_now();
+        }
+        emscripten_sleep(PAUSED_LOOK_MILLIS);
+        return;
+    }
+    if (paused_) {
+        paused_ = false;
+        startMillis_ += emscripten_get_now() - pausedAtMillis_;
+    }
     sleepUntilNextTick();
 }
 

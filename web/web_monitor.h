@@ -19,7 +19,8 @@ class WebMonitor : public pc::Monitor {
     void portWritten(uint16_t port, uint8_t value) override;
     void framePresented() override;
     void keyRead(uint8_t key) override;
-    // Draws what changed, then gives the browser the time until the next tick.
+    // Draws what changed, then gives the browser the time until the next tick
+    // (or, while paused, a moment).
     void idle() override;
 
   private:
@@ -28,6 +29,8 @@ class WebMonitor : public pc::Monitor {
 
     double startMillis_ = 0;
     uint64_t ticksDue_ = 0;  // the last tick handed to the show
+    bool paused_ = false;
+    double pausedAtMillis_ = 0;
     uint32_t presents_ = 0;
     bool dirty_ = false;
     std::array<uint32_t, frontend::SCREEN_PIXELS> canvasPixels_{};  // frontend::RGBA_BYTES

@@ -1,15 +1,143 @@
 #include "frontends/common/show_host.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 
 #include "driver/show_entry.h"
 #include "frontends/common/stop_signals.h"
+#include "platform/pc.h"
 
 namespace frontend {
 
 namespace {
 
+// What the show prints while the console is hidden goes to a memory stream.
+// Should the process end meanwhile (a start-up failure in a rerun), it is
+// written out after all, so that no message is lost.
+class ConsoleAside {
+  public:
+    void hide(const std::function<void(bool)>& hook) {
+        if (hidden_)
+            return;
+        std::fflush(stdout);
+        hidden_ = true;
+        hook_ = hook;
+        if (hook_) {
+            hook_(true);
+            return;
+        }
+#ifdef __GLIBC__
+        aside_ = open_memstream(&text_, &length_);
+        if (aside_) {
+            console_ = stdout;
+            stdout = aside_;
+        }
+#endif
+    }
+
+    // Gives the console back; `keep`: with what was printed meanwhile.
+    void show(bool keep) {
+        if (!hidden_)
+            return;
+        std::fflush(stdout);
+        hidden_ = false;
+        if (hook_) {
+            hook_(false);
+            return;
+        }
+#ifdef __GLIBC__
+        if (!aside_)
+            return;
+        stdout = console_;
+        std::fclose(aside_);
+        aside_ = nullptr;
+        if (keep && length_ > 0) {
+            std::fwrite(text_, 1, length_, stdout);
+            std::fflush(stdout);
+        }
+        std::free(text_);
+        text_ = nullptr;
+        length_ = 0;
+#else
+        (void)keep;
+#endif
+    }
+
+  private:
+    bool hidden_ = false;
+    std::function<void(bool)> hook_;
+#ifdef __GLIBC__
+    FILE* console_ = nullptr;
+    FILE* aside_ = nullptr;
+    char* text_ = nullptr;
+    size_t length_ = 0;
+#endif
+};
+
+// Stands between the PC and the front end's monitor: counts the frames, keeps
+// the presents of an unseen rerun from the monitor, and carries out seeks.
+class Host final : public pc::Monitor {
+  public:
+    Host(pc::Monitor& monitor, pc::TickMode mode, const PlayOptions& options)
+        : monitor_(monitor), mode_(mode), options_(options) {}
+
+    int play();
+
+    void modeSetting(uint8_t mode) override {
+        if (!unseen_)
+            monitor_.modeSetting(mode);
+    }
+    void modeSet(uint8_t mode) override {
+        if (!unseen_) {
+            monitor_.modeSet(mode);
+        } else if (mode == pc::MODE_GRAPHICS) {
+            console_.show(false);  // a rerun's opening texts stay hidden, later ones do not
+        }
+    }
+    void portWritten(uint16_t port, uint8_t value) override {
+        if (!unseen_)
+            monitor_.portWritten(port, value);
+    }
+    void framePresented() override {
+        ++presents_;
+        if (!unseen_)
+            monitor_.framePresented();
+    }
+    void keyRead(uint8_t key) override {
+        if (!unseen_)
+            monitor_.keyRead(key);
+    }
+    void idle() override;
+
+    void pause();
+    void resume();
+    bool paused() const { return paused_; }
+    void seek(long frame);
+    long frame() const { return presents_ - 1; }
+
+    // The show ended the process: the console back, with whatever it was kept from.
+    void restoreConsole() { console_.show(true); }
+
+  private:
+    void startTicks(pc::TickMode mode);
+    void abandonRun();
+    void reveal();
+
+    pc::Monitor& monitor_;
+    const pc::TickMode mode_;
+    const PlayOptions& options_;
+    ConsoleAside console_;
+    long presents_ = 0;  // in this run of the show
+    long showFrom_ = 0;  // the frame the monitor sees first in this run
+    bool unseen_ = false;
+    bool paused_ = false;
+    long seekTo_ = 0;
+    bool abandoned_ = false;  // this run was stopped to seek
+};
+
+std::atomic<Host*> playing{nullptr};
 std::atomic<void (*)()> frontEndAtExit{nullptr};
 
 void stopTicks() {
@@ -18,33 +146,143 @@ void stopTicks() {
 }
 
 // The show ended the process from inside (a start-up failure): no tick thread
-// may outlive it, and the front end undoes what it must.
+// may outlive it, nothing it printed may be lost, and the front end undoes
+// what it must.
 void cleanUpAtExit() {
     stopTicks();
+    if (Host* host = playing.exchange(nullptr))
+        host->restoreConsole();
     if (void (*atExit)() = frontEndAtExit.exchange(nullptr))
         atExit();
+}
+
+void Host::startTicks(pc::TickMode mode) {
+    pc::startTicks(mode);
+    if (mode == mode_ && options_.ticksStarted)
+        options_.ticksStarted();
+}
+
+int Host::play() {
+    int status = 0;
+    showFrom_ = std::clamp(options_.startFrame, 0L, static_cast<long>(kelvinos::SHOW_FRAMES) - 1);
+    for (;;) {
+        presents_ = 0;
+        unseen_ = showFrom_ > 0;
+        abandoned_ = false;
+        // Unseen frames go by on virtual time, as fast as the machine allows.
+        startTicks(unseen_ ? pc::TickMode::Virtual : mode_);
+        if (paused_ && !unseen_)
+            pc::pauseTicks();
+
+        status = kelvinos::main();
+
+        pc::stopTicks();
+        if (!abandoned_ || stopSignalStatus() != 0)
+            break;
+        // The run ended to seek: the same show again from its start.
+        showFrom_ = seekTo_;
+        pc::resetMachine();
+        kelvinos::resetShow();
+    }
+    console_.show(true);  // a stop while hidden: the closing texts are the user's
+    if (abandoned_)
+        return stopSignalStatus();
+    return exitStatusAfterShow(status);
+}
+
+void Host::idle() {
+    if (unseen_) {
+        if (presents_ <= showFrom_)
+            return;  // on to the next virtual tick
+        reveal();
+    }
+    monitor_.idle();
+}
+
+// Ends this run at once, unseen: the show runs its own end in microseconds,
+// and the monitor's wait returns at once.
+void Host::abandonRun() {
+    abandoned_ = true;
+    unseen_ = true;
+    console_.hide(options_.hideConsole);  // the show's closing texts
+    if (paused_)
+        pc::resumeTicks();  // a rerun does not wait; the pause comes back with the picture
+    pc::requestStop(0);
+}
+
+// The frame asked for is in frame memory: the monitor shows it, and the show
+// goes on from here on the front end's own time.
+void Host::reveal() {
+    unseen_ = false;
+    console_.show(false);
+    startTicks(mode_);
+    if (paused_)
+        pc::pauseTicks();
+    monitor_.modeSet(pc::vgaState().mode);
+}
+
+void Host::pause() {
+    if (paused_)
+        return;
+    paused_ = true;
+    if (!unseen_)
+        pc::pauseTicks();
+}
+
+void Host::resume() {
+    if (!paused_)
+        return;
+    paused_ = false;
+    pc::resumeTicks();
+}
+
+void Host::seek(long frame) {
+    seekTo_ = std::clamp(frame, 0L, static_cast<long>(kelvinos::SHOW_FRAMES) - 1);
+    if (!abandoned_ && !pc::stopRequested())
+        abandonRun();
 }
 
 }  // namespace
 
 int playShow(pc::Monitor& monitor, pc::TickMode mode, const PlayOptions& options) {
-    pc::attachMonitor(&monitor);
+    Host host(monitor, mode, options);
+    pc::attachMonitor(&host);
     if (options.stopSignals)
         installStopSignals();
     pc::setTickListener(options.tickListener);
     frontEndAtExit.store(options.atExit);
+    playing.store(&host);
     static const bool cleanUpRegistered = std::atexit(cleanUpAtExit) == 0;
     (void)cleanUpRegistered;
-    pc::startTicks(mode);
-    if (options.ticksStarted)
-        options.ticksStarted();
 
-    const int status = kelvinos::main();
+    const int status = host.play();
 
     stopTicks();
+    playing.store(nullptr);
     frontEndAtExit.store(nullptr);
     pc::attachMonitor(nullptr);
-    return exitStatusAfterShow(status);
+    return status;
+}
+
+void pauseShow() {
+    if (Host* host = playing.load())
+        host->pause();
+}
+void resumeShow() {
+    if (Host* host = playing.load())
+        host->resume();
+}
+bool showPaused() {
+    const Host* host = playing.load();
+    return host && host->paused();
+}
+void seekShow(long frame) {
+    if (Host* host = playing.load())
+        host->seek(frame);
+}
+long shownFrame() {
+    const Host* host = playing.load();
+    return host ? host->frame() : -1;
 }
 
 }  // namespace frontend

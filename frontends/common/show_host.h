@@ -1,6 +1,11 @@
 // The one place that runs the show: every front end hands its monitor to
 // playShow, which attaches it, starts the ticks, calls the show's entry and
 // takes everything down again in one order.
+//
+// It also makes the show a timeline. The show is deterministic, so any frame
+// of it is reached by running it again from its start on virtual time, unseen
+// (no presents reach the monitor, its texts are kept from the console), up to
+// that frame; from there it goes on as before. A rerun takes milliseconds.
 #pragma once
 
 #include <functional>
@@ -15,16 +20,41 @@ struct PlayOptions {
     // Called on the tick thread after each tick (real time), to wake the
     // monitor's own event wait. Must be thread-safe; may be null.
     pc::TickListener tickListener = nullptr;
-    // Called once the ticks have started: tick k is due k ticks after it.
+    // Called whenever the ticks (re)start: tick k is due k ticks after it.
     std::function<void()> ticksStarted;
     // The show's start-up failures end the process from inside it. This runs
     // then, after the ticks have stopped, to undo what must not outlive the
     // process (a raw terminal); may be null.
     void (*atExit)() = nullptr;
+    // The frame (from 0) the monitor first shows; the ones before it run unseen.
+    long startFrame = 0;
+    // Keeps what the show prints from the console while it reruns unseen
+    // (true), or lets it through again (false). Null: standard output is set
+    // aside where the C library allows it (glibc), and not hidden elsewhere.
+    std::function<void(bool hidden)> hideConsole;
 };
 
-// Plays the show once on `monitor` and returns the process's exit status: the
+// Plays the show on `monitor` and returns the process's exit status: the
 // show's own, or the stop signal's. The monitor is detached on return.
 int playShow(pc::Monitor& monitor, pc::TickMode mode, const PlayOptions& options = {});
+
+// --- The player's controls, for the show that playShow is playing -------------
+// Called on the show's thread: from a monitor's event handling (inside its
+// idle), or, on the web page, between the show's slices. Without a show playing
+// they do nothing.
+
+// Pause: the ticks stop and the picture stays; resume goes on from the moment
+// of the resume, no tick lost or doubled.
+void pauseShow();
+void resumeShow();
+bool showPaused();
+
+// Shows frame `frame` (from 0; kept within the show) next, then plays on from
+// there, paused if it was. The running show ends at once, unseen, and runs
+// again up to that frame as soon as the caller returns to it.
+void seekShow(long frame);
+
+// The frame on the monitor now (from 0), or -1 before the first.
+long shownFrame();
 
 }  // namespace frontend

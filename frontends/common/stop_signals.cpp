@@ -1,5 +1,6 @@
 #include "frontends/common/stop_signals.h"
 
+#include <atomic>
 #include <csignal>
 
 #include "platform/frontend.h"
@@ -7,7 +8,10 @@
 namespace frontend {
 
 namespace {
+std::atomic<int> signalStatus{0};
+
 void onStopSignal(int signalNumber) {
+    signalStatus.store(128 + signalNumber);
     pc::requestStop(128 + signalNumber);
 }
 }  // namespace
@@ -18,6 +22,10 @@ void installStopSignals() {
     sigemptyset(&action.sa_mask);
     for (int signalNumber : {SIGINT, SIGTERM, SIGHUP})
         sigaction(signalNumber, &action, nullptr);
+}
+
+int stopSignalStatus() {
+    return signalStatus.load();
 }
 
 int exitStatusAfterShow(int showStatus) {

@@ -77,6 +77,7 @@ int run(const Options& options) {
     frontend::PlayOptions play;
     play.tickListener = wakeOnTick;
     play.atExit = cleanUpAtExit;
+    play.startFrame = options.startFrame;
     const int status = frontend::playShow(monitor, pc::TickMode::RealTime, play);
 
     leaveGraphicsMode();  // the show gave text mode back already, unless it ended some other way

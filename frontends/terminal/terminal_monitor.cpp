@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "frontends/terminal/subtitle_rows.h"
+#include "frontends/common/player.h"
 #include "frontends/terminal/terminal_modes.h"
 #include "frontends/terminal/terminal_signals.h"
 #include "frontends/terminal/too_small_message.h"
@@ -169,7 +170,10 @@ void TerminalMonitor::readKeys(int64_t now) {
 
 void TerminalMonitor::deliver(const std::vector<Key>& keys) {
     for (const Key& key : keys) {
-        if (key.kind == Key::Kind::ScanCode) {
+        if (const frontend::PlayerKey playerKey = frontend::playerKeyFor(key);
+            playerKey != frontend::PlayerKey::None) {
+            frontend::usePlayerKey(playerKey);  // the player's, never the show's
+        } else if (key.kind == Key::Kind::ScanCode) {
             frontend::pushPcKey(key);
         } else if (key.code == CTRL_C) {
             // The keyboard is raw, so Ctrl-C is a byte here, not SIGINT; it ends the show the same

@@ -1,5 +1,7 @@
 #include "frontends/window/options.h"
 
+#include "frontends/common/player.h"
+
 namespace window {
 
 const char* const USAGE =
@@ -16,12 +18,20 @@ const char* const USAGE =
     "  --terminal          play in the terminal even where a window could be opened\n"
     "  --256-colours       in the terminal, use 256 colours instead of 24-bit colour\n"
     "  --raw-screenshots   F12 saves the 320 x 200 picture as it is, without aspect correction\n"
+    "  --start TIME        start at TIME into the show: seconds (75, 72.5) or m:ss (1:15)\n"
+    "  --start-frame N     start at frame N (from 0; 18.2065 frames a second)\n"
     "  --present-log FILE  write the time of every present, against its tick, to FILE\n"
     "  --help              show this help\n"
     "  --version           show the version\n"
     "\n"
-    "Keys in the window:\n"
+    "Keys in the window and the terminal:\n"
     "  Esc                 end the show (the picture dims, then the program ends)\n"
+    "  Space, Pause        pause, and go on from there\n"
+    "  Left, Right         back and forward 5 seconds\n"
+    "  Home                back to the start\n"
+    "These keys are the player's own and never reach the show, which ignores them\n"
+    "anyway (only Esc changes what it does); every other key goes to the show.\n"
+    "Keys in the window:\n"
     "  Alt+Enter, F11      switch between window and fullscreen\n"
     "  S                   subtitles: Portuguese, English, off\n"
     "  F12                 save a screenshot as kelvinos2-NNNN.png in the current directory\n"
@@ -62,6 +72,16 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv,
         } else if (arg == "--present-log") {
             if (!takeValue(options.presentLogPath))
                 return fail("--present-log needs a file name");
+        } else if (arg == "--start" || arg == "--start-frame") {
+            std::string text;
+            if (!takeValue(text))
+                return fail(arg + " needs a value");
+            std::string error;
+            const bool ok = arg == "--start"
+                                ? frontend::parseStartTime(text, options.startFrame, error)
+                                : frontend::parseStartFrame(text, options.startFrame, error);
+            if (!ok)
+                return fail(error);
         } else if (arg == "--font") {
             if (!takeValue(options.fontPath))
                 return fail("--font needs a file name");

@@ -87,6 +87,7 @@ int WindowFrontend::play() {
 
     frontend::PlayOptions play;
     play.tickListener = &WindowMonitor::wakeFromTick;
+    play.startFrame = options_.startFrame;
     play.ticksStarted = [&presentLog] { presentLog.setTicksStart(PresentLog::Clock::now()); };
     const int status = frontend::playShow(monitor, pc::TickMode::RealTime, play);
     // A log that could not be written is a failure, even of a show that ended well.

@@ -24,6 +24,7 @@ int playInTerminal(const window::Options& options) {
     terminalOptions.dataDir = options.dataDir;
     terminalOptions.colours256 = options.colours256;
     terminalOptions.subtitles = options.subtitles;
+    terminalOptions.startFrame = options.startFrame;
     return terminal::run(terminalOptions);
 }
 

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdio>
 
+#include "frontends/common/player.h"
+#include "frontends/common/show_host.h"
 #include "frontends/window/key_mapping.h"
 #include "frontends/window/screenshot.h"
 #include "platform/pc.h"
@@ -66,7 +68,7 @@ void WindowMonitor::portWritten(uint16_t port, uint8_t) {
 }
 
 void WindowMonitor::framePresented() {
-    ++frames_;
+    frame_ = frontend::shownFrame();
     frameWaiting_ = true;
     frameTick_ = pc::ticksDelivered();
     dirty_ = true;
@@ -98,7 +100,7 @@ void WindowMonitor::redraw() {
     window_->draw(pc::vgaState(), everything);
     ++redraws_;
     if (frameWaiting_ && settings_.presentLog)
-        settings_.presentLog->record(frames_ - 1, frameTick_, PresentLog::Clock::now());
+        settings_.presentLog->record(frame_, frameTick_, PresentLog::Clock::now());
     frameWaiting_ = false;
 }
 
@@ -136,7 +138,8 @@ void WindowMonitor::handleEvent(const SDL_Event& event) {
                     swallowSubtitleKeyText_ = false;
                     continue;
                 }
-                pc::pushKey(static_cast<uint8_t>(byte));
+                if (byte != ' ')  // the player's, taken as a key press
+                    pc::pushKey(static_cast<uint8_t>(byte));
             }
             return;
         default:
@@ -167,7 +170,18 @@ void WindowMonitor::handleKeyDown(const SDL_KeyboardEvent& key) {
         case WindowKey::None:
             break;
     }
-    frontend::pushPcKey(pcKeyFor(key.keysym.sym, key.keysym.mod));
+    if (key.keysym.sym == SDLK_PAUSE || key.keysym.sym == SDLK_SPACE) {
+        if (!key.repeat)
+            frontend::usePlayerKey(frontend::PlayerKey::PauseOrResume);
+        return;
+    }
+    const PcKey pcKey = pcKeyFor(key.keysym.sym, key.keysym.mod);
+    if (const frontend::PlayerKey playerKey = frontend::playerKeyFor(pcKey);
+        playerKey != frontend::PlayerKey::None) {
+        frontend::usePlayerKey(playerKey);  // held down, Left and Right keep going
+        return;
+    }
+    frontend::pushPcKey(pcKey);
 }
 
 void WindowMonitor::takeScreenshot() {

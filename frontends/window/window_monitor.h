@@ -59,7 +59,7 @@ class WindowMonitor final : public pc::Monitor {
     bool dirty_ = false;      // the picture or its colours changed
     bool uncovered_ = false;  // the window needs all of it again
     uint64_t redraws_ = 0;
-    uint64_t frames_ = 0;
+    long frame_ = 0;             // the show's frame of the last present (from 0)
     bool frameWaiting_ = false;  // a present not yet drawn
     uint64_t frameTick_ = 0;     // the tick of that present
     // The S key's text input, which is the player's and not the show's.

@@ -95,12 +95,15 @@ class WindowTest(unittest.TestCase):
             ["xdotool", "search", "--name", "^%s$" % TITLE], env=self.session.env,
             stdout=subprocess.DEVNULL).returncode, 1, "the window is still there")
 
-    def test_shows_the_renderers_title_frame_scaled_and_coloured(self):
-        frame, colours, mask = xvfb_session.rendered_frame(RENDERER, self.data, TITLE_FRAME, self.cwd)
-        self.start()
-        self.sleep_until(TITLE_SECONDS)
-        x0, y0, width, height = self.session.geometry(self.window)
-        _, _, pixel = self.session.screenshot()
+    def capture(self):
+        """The window as on screen now: its geometry and a pixel lookup."""
+        return self.session.geometry(self.window), self.session.screenshot()[2]
+
+    def compare_with_rendered(self, frame_number, captured=None):
+        """The window's pixels (now, or as captured) against the renderer's frame:
+        (wrong pixels, lit pixels)."""
+        frame, colours, mask = xvfb_session.rendered_frame(RENDERER, self.data, frame_number, self.cwd)
+        (x0, y0, width, height), pixel = captured or self.capture()
         self.assertEqual((width, height), (960, 720))
         self.assert_shows_frame(pixel, (x0, y0), picture_rect(width, height), frame, colours, mask)
         self.program.send_signal(signal.SIGTERM)
@@ -122,6 +125,12 @@ class WindowTest(unittest.TestCase):
                 lit += expected != (0, 0, 0)
                 if got != expected:
                     wrong.append((x, y, got, expected))
+        return wrong, lit
+
+    def test_shows_the_renderers_title_frame_scaled_and_coloured(self):
+        self.start()
+        self.sleep_until(TITLE_SECONDS)
+        wrong, lit = self.compare_with_rendered(TITLE_FRAME)
         self.assertGreater(lit, 300, "the reference frame shows no title")
         self.assertEqual(wrong[:5], [], "%d of 64,000 pixels differ" % len(wrong))
 
@@ -145,6 +154,79 @@ class WindowTest(unittest.TestCase):
         self.assert_shows_frame(pixel, (x0, y0), picture_rect(width, height), frame, colours, mask)
         self.program.send_signal(signal.SIGTERM)
         self.finish(10)
+
+    def read_present_log(self):
+        """(frame, tick, ideal_ms, shown_ms, late_ms) of every present logged."""
+        with open(self.present_log) as log:
+            return [tuple(float(v) for v in line.split()) for line in log if not line.startswith("#")]
+
+    def start_logged(self, *options):
+        self.present_log = os.path.join(self.cwd, "presents.log")
+        self.start("--present-log", self.present_log, *options)
+
+    def pause_and_end(self):
+        """Pauses, captures the picture that stays, ends the program, and checks that
+        picture against the renderer's frame for it (the last one logged). Gives the
+        frames logged."""
+        self.press("space")
+        time.sleep(0.4)
+        captured = self.capture()
+        self.program.send_signal(signal.SIGTERM)
+        status, out, err = self.finish(10)
+        self.assert_ended_cleanly(status, out, err, 143)
+        frames = [int(entry[0]) for entry in self.read_present_log()]
+        self.assertTrue(frames, "nothing was presented")
+        wrong, _ = self.compare_with_rendered(frames[-1], captured)
+        self.assertEqual(wrong[:5], [], "frame %d: %d of 64,000 pixels differ" % (frames[-1], len(wrong)))
+        return frames
+
+    def test_start_at_60_seconds_shows_the_renderers_frame_for_that_moment(self):
+        start_frame = 60 * 1193182 // 65536  # the frame on the monitor 60 s in
+        self.start_logged("--start", "60")
+        time.sleep(0.5)
+        frames = self.pause_and_end()
+        self.assertEqual(frames[0], start_frame + 1, "the first present after the start")
+        self.assertEqual(frames, list(range(frames[0], frames[-1] + 1)), "frames skipped")
+
+    def test_seeking_back_then_forward_lands_on_the_frames_of_a_straight_run(self):
+        self.start_logged()
+        self.sleep_until(6.0)
+        self.press("Left")
+        time.sleep(1.0)
+        self.press("Right")
+        time.sleep(1.0)
+        frames = self.pause_and_end()
+        jumps = [b - a for a, b in zip(frames, frames[1:]) if b != a + 1]
+        self.assertEqual(len(jumps), 2, "one jump back, one forward: %s" % jumps)
+        self.assertTrue(-92 <= jumps[0] <= -88 and 90 <= jumps[1] <= 94, jumps)
+
+    def test_a_pause_moves_every_later_present_by_its_length_without_drift(self):
+        self.start_logged()
+        time.sleep(2.0)
+        self.press("space")
+        paused = time.monotonic()
+        time.sleep(3.0)
+        self.press("space")
+        resumed = time.monotonic()
+        time.sleep(2.0)
+        self.program.send_signal(signal.SIGTERM)
+        status, out, err = self.finish(10)
+        self.assert_ended_cleanly(status, out, err, 143)
+        entries = self.read_present_log()
+        ticks = [int(e[1]) for e in entries]
+        self.assertEqual(ticks, list(range(ticks[0], ticks[0] + len(ticks))), "a tick lost or doubled")
+        gaps = [b[3] - a[3] for a, b in zip(entries, entries[1:])]
+        at = max(range(len(gaps)), key=lambda i: gaps[i])
+        before, after = entries[:at + 1], entries[at + 1:]
+        self.assertGreater(len(before), 20)
+        self.assertGreater(len(after), 20)
+        shift = (after[0][4] - before[-1][4]) / 1000
+        pause = resumed - paused
+        self.assertLess(abs(shift - pause), 0.15, "presents moved by %.3f s for a %.3f s pause" % (shift, pause))
+        lateness = [e[4] for e in after[1:]]
+        print("pause %.3f s moved the presents by %.3f s; after it they stay within %.1f ms of"
+              " their ticks' times" % (pause, shift, max(lateness) - min(lateness)), file=sys.stderr)
+        self.assertLess(max(lateness) - min(lateness), 40, "the presents after the pause drift")
 
     def test_esc_ends_the_show_after_its_fifteen_dimming_ticks(self):
         self.start()
