@@ -83,7 +83,7 @@ check_picture() {  # name columns rows
 start_show title 160 60
 if wait_for_show title 10; then
     sleep 3.0  # clock about 55
-    tmux_ send-keys -t title Up Right F1 Home
+    tmux_ send-keys -t title Up Down F1 End
     sleep 0.8
     [ ! -f "$work/title/status" ] && [ "$(pane_flag title alternate_on)" = 1 ] ||
         fail "title: an arrow or function key ended the show"
