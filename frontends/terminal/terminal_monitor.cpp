@@ -9,8 +9,9 @@
 #include <csignal>
 #include <cstdio>
 
-#include "frontends/terminal/subtitle_rows.h"
 #include "frontends/common/player.h"
+#include "frontends/common/show_host.h"
+#include "frontends/terminal/subtitle_rows.h"
 #include "frontends/terminal/terminal_modes.h"
 #include "frontends/terminal/terminal_signals.h"
 #include "frontends/terminal/too_small_message.h"
@@ -56,6 +57,11 @@ void TerminalMonitor::modeSet(uint8_t mode) {
 void TerminalMonitor::portWritten(uint16_t port, uint8_t) {
     if (port == pc::PORT_DAC_DATA || port == pc::PORT_DAC_PIXEL_MASK)
         changed_ = true;
+}
+
+long TerminalMonitor::shownFrame() const {
+    const long hosted = frontend::shownFrame();
+    return hosted >= 0 ? hosted : frames_ - 1;
 }
 
 void TerminalMonitor::framePresented() {
@@ -117,7 +123,7 @@ void TerminalMonitor::draw() {
         const bool cleared = screen_.shown.cells.empty();
         sampler_.sample(pc::vgaState(), layout_, cells_);
         encodeChanges(cells_, layout_, depth_, screen_, bytes_);
-        const auto shown = subtitles_.shownAt(frames_ - 1);
+        const auto shown = subtitles_.shownAt(shownFrame());
         if (layout_.subtitleRows > 0 && (cleared || shown != subtitleShown_)) {
             encodeSubtitleRows(shown.text, layout_.subtitleTop(), layout_.subtitleRows,
                                layout_.columns, bytes_);
@@ -184,7 +190,7 @@ void TerminalMonitor::deliver(const std::vector<Key>& keys) {
             suspend();
         } else if (key.code == 's' || key.code == 'S') {
             // The player's key, not the show's.
-            subtitles_.cycle(frames_ - 1);
+            subtitles_.cycle(shownFrame());
             relayout();
             changed_ = true;
         } else {

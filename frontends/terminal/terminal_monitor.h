@@ -60,6 +60,9 @@ class TerminalMonitor : public pc::Monitor {
     KeyDecoder decoder_;
     std::vector<Key> keys_;
     frontend::SubtitleSelection subtitles_;
+    // The show's frame on screen: the host's count, which seeking moves, or
+    // this monitor's own where it runs without one (tests).
+    long shownFrame() const;
     long frames_ = 0;  // presents so far
     frontend::SubtitleSelection::Shown subtitleShown_;
 };

@@ -67,8 +67,14 @@ void WindowMonitor::portWritten(uint16_t port, uint8_t) {
         dirty_ = true;
 }
 
+long WindowMonitor::shownFrame() const {
+    const long hosted = frontend::shownFrame();
+    return hosted >= 0 ? hosted : frames_ - 1;
+}
+
 void WindowMonitor::framePresented() {
-    frame_ = frontend::shownFrame();
+    ++frames_;
+    frame_ = shownFrame();
     frameWaiting_ = true;
     frameTick_ = pc::ticksDelivered();
     dirty_ = true;
@@ -196,12 +202,12 @@ void WindowMonitor::takeScreenshot() {
 }
 
 void WindowMonitor::cycleSubtitles() {
-    subtitles_.cycle(static_cast<long>(frames_) - 1);
+    subtitles_.cycle(shownFrame());
     uncovered_ = true;  // the band comes or goes: the picture moves
 }
 
 void WindowMonitor::showSubtitle() {
-    const auto shown = subtitles_.shownAt(static_cast<long>(frames_) - 1);
+    const auto shown = subtitles_.shownAt(shownFrame());
     window_->setSubtitle(subtitles_.on(), shown.text, shown.note);
 }
 

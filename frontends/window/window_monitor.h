@@ -59,6 +59,10 @@ class WindowMonitor final : public pc::Monitor {
     bool dirty_ = false;      // the picture or its colours changed
     bool uncovered_ = false;  // the window needs all of it again
     uint64_t redraws_ = 0;
+    // The show's frame on screen: the host's count, which seeking moves, or
+    // this monitor's own where it runs without one (tests).
+    long shownFrame() const;
+    long frames_ = 0;            // presents so far
     long frame_ = 0;             // the show's frame of the last present (from 0)
     bool frameWaiting_ = false;  // a present not yet drawn
     uint64_t frameTick_ = 0;     // the tick of that present
