@@ -105,9 +105,8 @@ class WindowTest(unittest.TestCase):
         frame, colours, mask = xvfb_session.rendered_frame(RENDERER, self.data, frame_number, self.cwd)
         (x0, y0, width, height), pixel = captured or self.capture()
         self.assertEqual((width, height), (960, 720))
-        self.assert_shows_frame(pixel, (x0, y0), picture_rect(width, height), frame, colours, mask)
-        self.program.send_signal(signal.SIGTERM)
-        self.finish(10)
+        return self.assert_shows_frame(pixel, (x0, y0), picture_rect(width, height), frame, colours,
+                                       mask)
 
     def assert_shows_frame(self, pixel, origin, rect, frame, colours, mask):
         """The window at `origin` shows `frame` in `rect`: the centre of every
@@ -133,6 +132,8 @@ class WindowTest(unittest.TestCase):
         wrong, lit = self.compare_with_rendered(TITLE_FRAME)
         self.assertGreater(lit, 300, "the reference frame shows no title")
         self.assertEqual(wrong[:5], [], "%d of 64,000 pixels differ" % len(wrong))
+        self.program.send_signal(signal.SIGTERM)
+        self.finish(10)
 
     def test_subtitles_sit_in_a_band_below_the_picture_and_s_turns_them_off(self):
         frame, colours, mask = xvfb_session.rendered_frame(RENDERER, self.data, TITLE_FRAME, self.cwd)
@@ -151,9 +152,8 @@ class WindowTest(unittest.TestCase):
         self.press("s")  # English -> off: the picture takes the whole window again
         time.sleep(0.5)
         _, _, pixel = self.session.screenshot()
-        self.assert_shows_frame(pixel, (x0, y0), picture_rect(width, height), frame, colours, mask)
-        self.program.send_signal(signal.SIGTERM)
-        self.finish(10)
+        return self.assert_shows_frame(pixel, (x0, y0), picture_rect(width, height), frame, colours,
+                                       mask)
 
     def read_present_log(self):
         """(frame, tick, ideal_ms, shown_ms, late_ms) of every present logged."""
