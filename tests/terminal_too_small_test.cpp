@@ -1,7 +1,8 @@
 // The request for a bigger terminal reads whole at any size, inside the screen.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,19 @@ struct Placed {
 std::vector<Placed> linesOf(const std::string& bytes) {
     EXPECT_EQ(bytes.rfind("\x1b[0m\x1b[2J", 0), 0u);
     std::vector<Placed> lines;
-    const std::regex placed("\x1b\\[(\\d+);(\\d+)H([^\x1b]*)");
-    for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), placed);
-         it != std::sregex_iterator(); ++it) {
-        lines.push_back({std::stoi((*it)[1]), std::stoi((*it)[2]), (*it)[3]});
+    // Each line is ESC [ row ; column H, then its text up to the next escape.
+    size_t at = 0;
+    while ((at = bytes.find("\x1b[", at)) != std::string::npos) {
+        at += 2;
+        int row = 0;
+        int column = 0;
+        int used = 0;
+        if (std::sscanf(bytes.c_str() + at, "%d;%dH%n", &row, &column, &used) != 2 || used == 0)
+            continue;
+        at += static_cast<size_t>(used);
+        const size_t end = std::min(bytes.find('\x1b', at), bytes.size());
+        lines.push_back({row, column, bytes.substr(at, end - at)});
+        at = end;
     }
     return lines;
 }
