@@ -1,7 +1,8 @@
 // The page around the show: the console area and the canvas that take turns
 // as the PC's text and graphics modes, the card with Play over them, the
-// Fullscreen control and a touch screen's ESC, the caption line under the
-// monitor, and the three pictures the show reads from its current directory.
+// Fullscreen control and a touch screen's ESC, the caption line and the
+// progress bar under the monitor, and the three pictures the show reads from
+// its current directory.
 (function () {
 'use strict';
 
@@ -21,6 +22,7 @@ const fullscreenButton = document.getElementById('fullscreen');
 const statusLine = document.getElementById('status');
 const keysHint = document.getElementById('keys');
 const context = canvas.getContext('2d', { alpha: false });
+const pauseButton = document.getElementById('pause');
 
 // What the page has seen of the show; read by its tests too.
 const kelvinosPage = {
@@ -31,6 +33,7 @@ const kelvinosPage = {
   keysRead: [],        // key bytes the show took from the queue
   exitStatus: null,    // the show's exit status once it has ended
   frame: -1,           // the show's frame on the canvas, counted from its first present
+  paused: false,
 };
 window.kelvinosPage = kelvinosPage;
 
@@ -101,11 +104,60 @@ function showProblem(title, text) {
   showCover(title, text, null);
 }
 
-// What the page asks of the program besides playing.
+// What the page asks of the program besides playing: the show's length and
+// words, and its pause and seek while it plays.
 const program = {
+  frames: () => Module._kelvinos_show_frames(),
+  tickHz: () => Module._kelvinos_tick_hz(),
   // [{firstFrame, lastFrame, pt, en}]: the show's words, from its own cue tables.
   subtitles: () => JSON.parse(Module.ccall('kelvinos_subtitles_json', 'string', [], [])).subtitles,
+  pause: () => Module._kelvinos_pause(),
+  resume: () => Module._kelvinos_resume(),
+  seek: (frame) => Module._kelvinos_seek(frame),
+  frame: () => Module._kelvinos_frame(),
 };
+
+const timeline = window.createKelvinosTimeline({
+  bar: document.getElementById('progress'),
+  fill: document.getElementById('progress-fill'),
+  time: document.getElementById('time'),
+  pauseButton,
+}, {
+  seek: (frame) => seek(frame),
+  togglePause: () => setPaused(!kelvinosPage.paused),
+});
+
+function playing() {
+  return kelvinosPage.playedAt !== null && kelvinosPage.exitStatus === null;
+}
+
+function setPaused(paused) {
+  if (!playing()) return;
+  if (paused) {
+    program.pause();
+  } else {
+    program.resume();
+  }
+  kelvinosPage.paused = paused;
+  timeline.setPaused(paused);
+  setStatus(paused ? 'Paused: Space or the button goes on.' : 'Playing.');
+}
+
+// The frame last asked for, until the canvas shows it: a second step or click
+// before then goes on from there, not from the frame still on screen.
+let seekPending = null;
+const position = () => seekPending ?? kelvinosPage.frame;
+
+// The show goes to `frame` at its next tick, paused if it was.
+function seek(frame) {
+  if (!playing()) return;
+  seekPending = Math.max(0, Math.min(program.frames() - 1, frame));
+  program.seek(seekPending);
+  timeline.show(seekPending);
+}
+
+// Five seconds of the show, in frames.
+const stepFrames = () => Math.floor(5 * program.tickHz());
 
 const captions = window.createKelvinosCaptions({
   line: document.getElementById('caption'),
@@ -131,7 +183,11 @@ window.Module = {
   onPicture(rgba, presents) {
     context.putImageData(new ImageData(rgba, 320, 200), 0, 0);
     kelvinosPage.presents = presents;
-    kelvinosPage.frame = presents - 1;
+    kelvinosPage.frame = program.frame();
+    if (seekPending !== null && kelvinosPage.frame >= seekPending && kelvinosPage.frame < seekPending + 10) {
+      seekPending = null;
+    }
+    timeline.show(position());
     captions.show(kelvinosPage.frame);
     if (presents > 0 && kelvinosPage.firstFrameAt === null) {
       kelvinosPage.firstFrameAt = performance.now();
@@ -153,6 +209,7 @@ window.Module = {
       }
       pictureProblems = pictures.filter((picture) => picture.problem);
       captions.setSubtitles(program.subtitles());
+      timeline.setLength(program.frames(), program.tickHz());
       kelvinosPage.ready = true;
       playButton.disabled = false;
       playButton.focus();
@@ -193,6 +250,7 @@ async function play() {
   escapeButton.hidden = !isTouchScreen();
   setStatus('Playing.');
   kelvinosPage.playedAt = performance.now();
+  timeline.setEnabled(true);
   let status;
   try {
     status = await Module.ccall('kelvinos_play', 'number', ['number'], [0], { async: true });
@@ -207,6 +265,10 @@ async function play() {
   }
   kelvinosPage.exitStatus = status;
   escapeButton.hidden = true;
+  kelvinosPage.paused = false;
+  seekPending = null;
+  timeline.setEnabled(false);
+  timeline.setPaused(false);
   if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
   if (status === 0) {
     setStatus('The show is over.');
@@ -250,4 +312,23 @@ window.addEventListener('keydown', (event) => {
     toggleFullscreen();
   }
 });
+
+// The player's own keys while the show runs: taken here, before the show's
+// keyboard sees them (it ignores them anyway: only ESC changes what it does).
+const PLAYER_KEYS = {
+  ' ': () => setPaused(!kelvinosPage.paused),
+  Pause: () => setPaused(!kelvinosPage.paused),
+  ArrowLeft: () => seek(position() - stepFrames()),
+  ArrowRight: () => seek(position() + stepFrames()),
+  Home: () => seek(0),
+};
+window.addEventListener('keydown', (event) => {
+  const action = PLAYER_KEYS[event.key];
+  if (!action || !playing() || event.ctrlKey || event.altKey || event.metaKey) return;
+  // Space on a focused button presses that button instead.
+  if (event.key === ' ' && event.target instanceof HTMLButtonElement) return;
+  event.preventDefault();
+  event.stopImmediatePropagation();
+  action();
+}, true);
 })();

@@ -20,6 +20,8 @@ const PICTURES = ['KELV2.PCX', 'GARRA.PCX', 'SCEN2.PCX'];
 const TICK_MS = 65536 * 1000 / 1193182;
 const TITLE_FIRST = 50;
 const TITLE_LAST = 139;
+// A frame with a caption in the bright scenery.
+const BRIGHT_CAPTION_FRAME = 1300;
 // The closing banner comes after the frame that reads ESC and its 15 dimming
 // frames; the rest is a margin for a busy machine.
 const ESC_TO_BANNER_MS = 16 * TICK_MS + 1500;
@@ -278,7 +280,92 @@ describe('web page', { skip: Boolean(missing) }, () => {
       rgba: [...element.getContext('2d').getImageData(0, 0, element.width, element.height).data],
     };
   });
-  test('the caption line speaks the show\'s words, in Portuguese or in English', async () => {
+  const frameNow = (page) => page.evaluate(() => kelvinosPage.frame);
+  // Where on the progress bar a frame is, for a click.
+  const lastFrame = async (page) => Number(await page.locator('#progress').getAttribute('aria-valuemax'));
+  const barPoint = async (page, fraction) => {
+    const box = await page.locator('#progress').boundingBox();
+    const x = Math.round(box.x + fraction * box.width);
+    return { x, y: box.y + box.height / 2, frame: Math.round(((x - box.x) / box.width) * (await lastFrame(page))) };
+  };
+  const pauseAndSettle = async (page) => {
+    await page.click('#pause');
+    await page.waitForFunction(() => kelvinosPage.paused);
+    // One tick for the frame in hand to reach the canvas.
+    await page.waitForTimeout(3 * TICK_MS);
+  };
+
+  test('the progress bar: pause holds the picture, a click seeks to that frame, and the player\'s keys', async (t) => {
+    const { page, errors } = await openPage();
+    await page.click('#play');
+    await page.waitForFunction((frame) => kelvinosPage.frame > frame, TITLE_FIRST, { timeout: 30_000 });
+
+    await t.test('pause and resume', async () => {
+      await pauseAndSettle(page);
+      const held = await canvasNow(page);
+      const time = await page.locator('#time').textContent();
+      await page.waitForTimeout(1000);
+      assert.equal(await frameNow(page), held.frame, 'the show went on while paused');
+      assert.equal(await page.locator('#time').textContent(), time);
+      assert.equal(await page.locator('#pause').getAttribute('aria-pressed'), 'true');
+      assert.equal(firstDifference(rgbOf(held.rgba), reference(held.frame)), null, `paused on ${held.frame}`);
+      await page.click('#pause');
+      await page.waitForFunction((frame) => kelvinosPage.frame > frame + 5, held.frame, { timeout: 5_000 });
+    });
+
+    await t.test('a click on the bar while paused shows exactly that frame, and stays paused', async () => {
+      await pauseAndSettle(page);
+      for (const fraction of [0.5, 0.1, 0.9]) {
+        const { x, y, frame } = await barPoint(page, fraction);
+        await page.mouse.click(x, y);
+        await page.waitForFunction((target) => kelvinosPage.frame === target, frame, { timeout: 10_000 });
+        await page.waitForTimeout(3 * TICK_MS);
+        const shown = await canvasNow(page);
+        assert.equal(shown.frame, frame);
+        assert.equal(firstDifference(rgbOf(shown.rgba), reference(frame)), null, `after a seek to ${frame}`);
+        await page.waitForTimeout(300);
+        assert.equal(await frameNow(page), frame, 'the show went on after a seek while paused');
+      }
+      await page.click('#pause');
+    });
+
+    await t.test('a click while playing goes on from there', async () => {
+      const { x, y, frame } = await barPoint(page, 0.4);
+      await page.mouse.click(x, y);
+      await page.waitForFunction((target) => kelvinosPage.frame >= target && kelvinosPage.frame < target + 30, frame,
+                                 { timeout: 10_000 });
+      await page.waitForFunction((target) => kelvinosPage.frame > target + 5, frame, { timeout: 10_000 });
+    });
+
+    await t.test('Space pauses, Left and Right go 5 s, Home to the start; none reaches the show', async () => {
+      const keysBefore = await page.evaluate(() => kelvinosPage.keysRead.length);
+      await page.keyboard.press('Space');
+      await page.waitForFunction(() => kelvinosPage.paused);
+      await page.waitForTimeout(3 * TICK_MS);
+      const from = await frameNow(page);
+      const fiveSeconds = Math.round(5 * 1000 / TICK_MS);
+      await page.keyboard.press('ArrowLeft');
+      await page.waitForFunction((target) => kelvinosPage.frame === target, from - fiveSeconds, { timeout: 10_000 });
+      await page.keyboard.press('ArrowRight');
+      await page.keyboard.press('ArrowRight');
+      await page.waitForFunction((target) => kelvinosPage.frame === target, from + fiveSeconds, { timeout: 10_000 });
+      await page.keyboard.press('Space');
+      await page.waitForFunction((target) => !kelvinosPage.paused && kelvinosPage.frame > target + 5,
+                                 from + fiveSeconds, { timeout: 5_000 });
+      await page.keyboard.press('Home');
+      await page.waitForFunction(() => kelvinosPage.frame >= 0 && kelvinosPage.frame < 30, null, { timeout: 10_000 });
+      assert.equal(await page.evaluate(() => kelvinosPage.keysRead.length), keysBefore, 'a player key reached the show');
+    });
+
+    await page.keyboard.press('Escape');
+    await showEnded(page, 10_000);
+    assert.equal(await page.locator('#pause').isDisabled(), true, 'the pause button after the end');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('the caption line speaks the show\'s words at the title and in the bright scenery, in both languages',
+       async () => {
     const subtitles = { pt: renderedSubtitles('pt'), en: renderedSubtitles('en') };
     // The renderer's subtitle for a frame, taken in its middle so that no rounding decides.
     const expectedAt = (language, frame) =>
@@ -303,10 +390,22 @@ describe('web page', { skip: Boolean(missing) }, () => {
     assert.notEqual(expectedAt('pt', title.frame), '', `no subtitle at the title (frame ${title.frame})`);
     assert.deepEqual(title, { frame: title.frame, text: expectedAt('pt', title.frame), lang: 'pt', hidden: false });
 
+    // In the bright scenery, reached by a click on the progress bar while paused.
+    await pauseAndSettle(page);
+    const { y, x: left } = await barPoint(page, 0);
+    const { x: right } = await barPoint(page, 1);
+    await page.mouse.click(left + (right - left) * BRIGHT_CAPTION_FRAME / (await lastFrame(page)), y);
+    await page.waitForFunction((low) => kelvinosPage.frame >= low, BRIGHT_CAPTION_FRAME - 3, { timeout: 10_000 });
+    const bright = await captionNow(page);
+    assert.match(expectedAt('pt', bright.frame), /garrafa/);
+    assert.deepEqual(bright, { frame: bright.frame, text: expectedAt('pt', bright.frame), lang: 'pt', hidden: false });
+
     await page.click('#captions');
     assert.equal(await button.textContent(), 'CC: English');
     const english = await captionNow(page);
+    assert.equal(english.frame, bright.frame, 'paused');
     assert.deepEqual(english, { frame: english.frame, text: expectedAt('en', english.frame), lang: 'en', hidden: false });
+    assert.notEqual(english.text, bright.text);
 
     await page.click('#captions');
     assert.equal(await button.textContent(), 'CC: off');
@@ -358,11 +457,13 @@ describe('web page', { skip: Boolean(missing) }, () => {
     }
   });
 
-  test('the picture is the largest 4:3 box that fits, with the caption line right under it', async (t) => {
+  test('the picture is the largest 4:3 box that fits, the caption line right under it, then the progress bar',
+       async (t) => {
     const { page } = await openPage();
     const boxes = () => page.evaluate(() => {
       const box = (selector) => document.querySelector(selector).getBoundingClientRect().toJSON();
       return { display: box('.display'), screen: box('#screen'), caption: box('#caption'), controls: box('.controls'),
+               timeline: box('#timeline'), pause: box('#pause'), progress: box('#progress'), time: box('#time'),
                captionShown: !document.getElementById('caption').hidden };
     });
     // The caption line, where shown, is as wide as the picture and right under it; the two
@@ -380,6 +481,10 @@ describe('web page', { skip: Boolean(missing) }, () => {
         assert.ok(caption.height >= 40, `no room for two lines: ${where}`);
       }
     };
+    // The show's length as the page has it: 2,415 frames of 1 / 18.2065 s.
+    const showSeconds = Math.round(((await lastFrame(page)) + 1) * TICK_MS / 1000);
+    const length = `${Math.floor(showSeconds / 60)}:${String(showSeconds % 60).padStart(2, '0')}`;
+    assert.equal(await page.locator('#time').textContent(), `0:00 / ${length}`);
     const viewports = [{ width: 1280, height: 800 }, { width: 500, height: 900 }, { width: 900, height: 420 }];
     for (const captions of ['off', 'Português']) {
       if (captions !== 'off') await page.click('#captions');
@@ -389,7 +494,15 @@ describe('web page', { skip: Boolean(missing) }, () => {
           const at = await boxes();
           assert.equal(at.captionShown, captions !== 'off');
           assertFits(at, `${viewport.width} x ${viewport.height}`);
-          assert.ok(at.controls.top >= at.screen.bottom - 0.5 && at.controls.bottom <= viewport.height + 0.5);
+          // Under the monitor the progress bar (pause, bar, time), then the controls; all on the page.
+          const where = JSON.stringify(at);
+          assert.ok(at.timeline.top >= at.screen.bottom - 0.5 && at.controls.top >= at.timeline.bottom - 0.5, where);
+          assert.ok(at.controls.bottom <= viewport.height + 0.5, where);
+          for (const part of [at.pause, at.progress, at.time]) {
+            assert.ok(part.width > 0 && part.top >= at.timeline.top - 0.5 && part.bottom <= at.timeline.bottom + 0.5,
+                      where);
+          }
+          assert.ok(at.progress.width >= viewport.width * 0.35, `the progress bar is short: ${where}`);
         });
       }
     }
