@@ -66,6 +66,28 @@ TEST_P(GifExport, EveryTickShowsTheMonitorsPictureOnTheRealTimeline) {
     EXPECT_LE(playback.worstStartError, 1.0);
 }
 
+// --from 1100 --to 1200: 101 ticks, the first with frame 1100's whole picture
+// and colours, each the picture of its frame in the whole show.
+TEST(GifClip, HoldsItsFramesAndNoOthers) {
+    TemporaryDirectory dir;
+    writeShowPictures(dir.path());
+    const auto whole = runProgram(rendererPath(), {"--data", dir.path(), "--trace", dir.file("t")});
+    ASSERT_EQ(whole.exitStatus, 0) << whole.standardError;
+    const TracePictures expected(dir.file("t"));
+    const auto result = runProgram(
+        rendererPath(),
+        {"--data", dir.path(), "--gif", dir.file("clip.gif"), "--from", "1100", "--to", "1200"});
+    ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+    long mismatches = 0;
+    const Playback playback = playGif(dir.file("clip.gif"), 101, [&](long k, const Rgb& screen) {
+        if (screen != expected.picture(1100 + k) && mismatches++ < 3)
+            ADD_FAILURE() << "tick " << k << " does not show frame " << 1100 + k;
+    });
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_NEAR(static_cast<double>(playback.totalDelay), 101 * 100.0 / pc::PIT_HZ, 1.0)
+        << "101 ticks long";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Shows, GifExport,
     ::testing::Values(

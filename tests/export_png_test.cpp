@@ -87,6 +87,31 @@ TEST(PngExport, EveryFrameIsANumberedIndexedFileOfItsPicture) {
     }
 }
 
+// A clip's frames keep the show's numbers, and each is the picture that
+// --frame N --png writes for it.
+TEST(PngExport, AClipKeepsTheShowsFrameNumbers) {
+    TemporaryDirectory dir;
+    writeShowPictures(dir.path());
+    std::filesystem::create_directory(dir.file("frames"));
+    const auto clip = runProgram(rendererPath(), {"--data", dir.path(), "--png", dir.file("frames"),
+                                                  "--from", "998", "--to", "1001"});
+    ASSERT_EQ(clip.exitStatus, 0) << clip.standardError;
+    ASSERT_EQ(namesIn(dir.file("frames")),
+              (std::vector<std::string>{"frame-0998.png", "frame-0999.png", "frame-1000.png",
+                                        "frame-1001.png"}));
+    const auto nameOf = [](int frame) {
+        return std::string(frame < 1000 ? "frame-0" : "frame-") + std::to_string(frame) + ".png";
+    };
+    for (const int frame : {998, 1001}) {
+        const std::string single = dir.file("single-" + std::to_string(frame) + ".png");
+        const auto result = runProgram(rendererPath(), {"--data", dir.path(), "--frame",
+                                                        std::to_string(frame), "--png", single});
+        ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+        EXPECT_TRUE(decodePng(single).rgb == decodePng(dir.file("frames/" + nameOf(frame))).rgb)
+            << "frame " << frame;
+    }
+}
+
 // The whole show at its own size: every tick's file is that tick's picture,
 // through the dimming, the blends and the fades.
 TEST(PngExport, TheWholeShowTickByTick) {

@@ -27,7 +27,7 @@ bool PngSequence::open(std::string& error) {
 bool PngSequence::take(const Frame& frame, std::string& error) {
     auto scaled = std::make_shared<std::vector<uint8_t>>();
     scaler_.scale(frame.pixels.data(), 1, *scaled);
-    const std::string path = folder_.temporary() + "/" + pngFrameName(frame.number);
+    const std::string path = folder_.temporary() + "/" + pngFrameName(firstNumber_ + frame.number);
     const int width = scaler_.width();
     const int height = scaler_.height();
     return writers_->add(

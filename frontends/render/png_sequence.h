@@ -21,8 +21,9 @@ std::string pngFrameName(long number);
 class PngSequence : public FrameSink {
   public:
     // `replace`: DIR may hold the frames of an earlier run, which go.
-    PngSequence(std::string directory, OutputSize size, bool replace = false)
-        : folder_(std::move(directory), replace), scaler_(size) {}
+    // `firstNumber`: the show's number of the first frame, which names it.
+    PngSequence(std::string directory, OutputSize size, bool replace = false, long firstNumber = 0)
+        : folder_(std::move(directory), replace), scaler_(size), firstNumber_(firstNumber) {}
     ~PngSequence() override;
     // Checks DIR and makes the temporary folder; on failure sets `error`.
     bool open(std::string& error);
@@ -32,6 +33,7 @@ class PngSequence : public FrameSink {
   private:
     FrameFolder folder_;
     FrameScaler scaler_;
+    long firstNumber_;
     std::unique_ptr<WorkQueue> writers_ = std::make_unique<WorkQueue>();
 };
 

@@ -24,6 +24,7 @@
 #include "frontends/common/subtitle_file.h"
 #include "frontends/common/subtitle_track.h"
 #include "frontends/render/frame_capture.h"
+#include "frontends/render/frame_clip.h"
 #include "frontends/render/frame_sink.h"
 #include "frontends/render/gif_writer.h"
 #include "frontends/render/output_check.h"
@@ -62,6 +63,8 @@ long expectedFrames(const Options& options) {
             frames = std::min(frames, frame + kelvinos::DIMMING_STEPS);
         }
     }
+    if (options.to >= 0)
+        frames = std::min(frames, options.to + 1);
     if (options.frame >= 0 && options.gifPath.empty() && options.webpPath.empty() &&
         options.videoPath.empty()) {
         frames = std::min(frames, options.frame + 1);
@@ -77,6 +80,19 @@ struct Exports {
     bool endsWithSinglePng = false;
 };
 
+bool clipped(const Options& options) {
+    return options.from > 0 || options.to >= 0;
+}
+
+// The output as asked for: the whole show, or the clip of --from and --to.
+void addExport(const Options& options, std::unique_ptr<render::FrameSink> sink, Exports& exports) {
+    if (clipped(options)) {
+        auto clip = std::make_unique<render::FrameClip>(std::move(sink), options.from, options.to);
+        sink = std::move(clip);
+    }
+    exports.sinks.push_back(std::move(sink));
+}
+
 Exports openExports(const Options& options) {
     Exports exports;
     std::string error;
@@ -85,19 +101,19 @@ Exports openExports(const Options& options) {
         auto gif = std::make_unique<render::GifExport>(options.gifPath, pictureSize);
         if (!gif->open(error))
             fail(error);
-        exports.sinks.push_back(std::move(gif));
+        addExport(options, std::move(gif), exports);
     }
     if (!options.webpPath.empty()) {
         auto webp = std::make_unique<render::WebpExport>(options.webpPath, pictureSize);
         if (!webp->open(error))
             fail(error);
-        exports.sinks.push_back(std::move(webp));
+        addExport(options, std::move(webp), exports);
     }
     if (!options.videoPath.empty()) {
         // Both languages as soft tracks, Portuguese first as in the show; none
         // in a video too short for a caption.
-        const auto subtitles =
-            frontend::clipSubtitles(frontend::showSubtitles(), 0, expectedFrames(options));
+        const auto subtitles = frontend::clipSubtitles(frontend::showSubtitles(), options.from,
+                                                       expectedFrames(options));
         std::vector<render::SubtitleTrack> tracks;
         for (const auto& [language, tag] :
              {std::pair{frontend::SubtitleLanguage::Portuguese, "por"},
@@ -113,7 +129,7 @@ Exports openExports(const Options& options) {
             std::move(tracks));
         if (!video->open(error))
             fail(error);
-        exports.sinks.push_back(std::move(video));
+        addExport(options, std::move(video), exports);
     }
     if (!options.pngPath.empty() && options.frame >= 0) {
         auto png = std::make_unique<render::SinglePng>(options.pngPath, options.frame, pictureSize);
@@ -123,12 +139,13 @@ Exports openExports(const Options& options) {
         exports.endsWithSinglePng = exports.sinks.empty() && options.tracePath.empty();
         exports.sinks.push_back(std::move(png));
     } else if (!options.pngPath.empty()) {
-        auto pngs =
-            std::make_unique<render::PngSequence>(options.pngPath, pictureSize, options.overwrite);
+        auto pngs = std::make_unique<render::PngSequence>(options.pngPath, pictureSize,
+                                                          options.overwrite, options.from);
         if (!pngs->open(error))
             fail(error);
-        exports.sinks.push_back(std::move(pngs));
+        addExport(options, std::move(pngs), exports);
     }
+
     return exports;
 }
 
@@ -182,7 +199,7 @@ class RenderMonitor : public pc::Monitor {
     long frames() const { return capture_.framesCaptured(); }
     // The first export error, which stopped the show; empty if none.
     const std::string& exportError() const { return exportError_; }
-    bool stoppedAfterSingleFrame() const { return stoppedAfterSingleFrame_; }
+    bool stoppedEarly() const { return stoppedEarly_; }
 
   private:
     // With no export there is nothing to take a picture for.
@@ -228,7 +245,7 @@ class RenderMonitor : public pc::Monitor {
             progress_.update(frame.number + 1);
         }
         if (exports_.endsWithSinglePng && exports_.singlePng->done()) {
-            stoppedAfterSingleFrame_ = true;
+            stoppedEarly_ = true;
             progress_.finish(frame.number + 1);
             pc::requestStop(0);
         }
@@ -241,7 +258,7 @@ class RenderMonitor : public pc::Monitor {
     render::FrameCapture capture_;
     long presents_ = 0;
     std::string exportError_;
-    bool stoppedAfterSingleFrame_ = false;
+    bool stoppedEarly_ = false;
 };
 
 int writeRomFont(const std::string& path) {
@@ -386,8 +403,7 @@ int main(int argc, char** argv) {
     };
     // Stopped from outside (Ctrl-C): nothing cut short is kept.
     const auto stoppedFromOutside = [&] {
-        return pc::stopRequested() && !monitor.stoppedAfterSingleFrame() &&
-               monitor.exportError().empty();
+        return pc::stopRequested() && !monitor.stoppedEarly() && monitor.exportError().empty();
     };
     // A trace into a pipe or a device has the show's end by now; one into a
     // file is given up with the rest. The stop may have come after the show

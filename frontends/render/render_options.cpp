@@ -36,6 +36,10 @@ const char* const USAGE =
     "                   if it is missing, and gets the frames once they are all written\n"
     "  --overwrite      with --png DIR: replace the frames (frame-*.png) DIR holds already\n"
     "  --frame N        with --png FILE: frame N alone (from 0) as the PNG file FILE\n"
+    "  --from N         --gif, --webp, --png DIR and --video start at frame N (from 0),\n"
+    "                   with that frame's whole picture and colours; PNG files keep the\n"
+    "                   show's numbers\n"
+    "  --to N           ... and end with frame N (default: the show's last)\n"
     "  --video FILE     an MP4 video (H.264) at the timer's exact rate, through the ffmpeg\n"
     "                   program (Debian package ffmpeg); 4:3 unless --no-aspect; the words\n"
     "                   as subtitles players can switch on, Portuguese and English\n"
@@ -77,6 +81,7 @@ std::string absolutePath(const std::string& path) {
 }  // namespace
 
 Options parseOptions(int argc, char** argv) {
+    bool clipped = false;
     Options options;
     options.dataDir = frontend::defaultDataDir();
     for (int i = 1; i < argc; ++i) {
@@ -140,6 +145,11 @@ Options parseOptions(int argc, char** argv) {
             const std::string text = value();
             if (!frontend::parseSubtitleLanguage(text, options.subtitleLanguage))
                 usageError("--subtitle-language wants pt or en, not \"" + text + "\"");
+        } else if (arg == "--from" || arg == "--to") {
+            const std::string text = value();
+            if (!parseNumber(text, 0, 1'000'000, arg == "--from" ? options.from : options.to))
+                usageError(arg + " wants a frame number from 0, not \"" + text + "\"");
+            clipped = true;
         } else if (arg == "--frame") {
             const std::string text = value();
             if (!parseNumber(text, 0, 1'000'000, options.frame)) {
@@ -164,6 +174,16 @@ Options parseOptions(int argc, char** argv) {
     }
     if (options.frame >= 0 && options.pngPath.empty())
         usageError("--frame needs --png FILE");
+    if (clipped && options.frame >= 0)
+        usageError("--from and --to are for a clip; --frame N --png FILE writes one frame");
+    if (clipped && options.gifPath.empty() && options.webpPath.empty() && options.pngPath.empty() &&
+        options.videoPath.empty()) {
+        usageError("--from and --to need --gif, --webp, --png DIR or --video");
+    }
+    if (options.to >= 0 && options.to < options.from) {
+        usageError("--to " + std::to_string(options.to) + " comes before --from " +
+                   std::to_string(options.from));
+    }
     if (options.romFontPath.empty() && options.tracePath.empty() && options.gifPath.empty() &&
         options.webpPath.empty() && options.pngPath.empty() && options.videoPath.empty() &&
         options.subtitlesPath.empty()) {

@@ -26,6 +26,8 @@ struct Options {
     std::string subtitlesPath;
     frontend::SubtitleLanguage subtitleLanguage = frontend::SubtitleLanguage::Portuguese;
     long frame = -1;
+    long from = 0;           // --from and --to: the frames of --gif, --webp, --png DIR and --video
+    long to = -1;            // -1: to the end
     bool overwrite = false;  // --png DIR may replace the frames DIR holds
     int scale = 1;
     std::optional<bool> aspect;
