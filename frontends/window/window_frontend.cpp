@@ -29,6 +29,9 @@ std::unique_ptr<WindowFrontend> WindowFrontend::open(const Options& options, std
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
     // Ctrl-C and SIGTERM are ours: they stop the show, which then closes the window.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Without a session bus, D-Bus would start a private one (dbus-launch)
+    // that no screensaver or input method listens on, and leave it running.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         why = std::string("cannot reach the display ") +
               (driver == "wayland" ? std::string(waylandDisplay)
