@@ -10,6 +10,8 @@ volatile std::sig_atomic_t stopped = 0;
 
 int main(int, char**) {
     std::signal(SIGTERM, [](int) { stopped = 1; });
+    // As the window does on X11: shared-memory images, not OpenGL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return 1;
     SDL_Window* window =
@@ -32,7 +34,7 @@ int main(int, char**) {
                                                      static_cast<double>(frequency));
         const Uint64 now = SDL_GetPerformanceCounter();
         if (due > now)
-            SDL_Delay(static_cast<Uint32>((due - now) * 1000 / frequency));
+            SDL_Delay(static_cast<Uint32>(((due - now) * 1000 + frequency - 1) / frequency));
     }
     SDL_Quit();
     return 0;

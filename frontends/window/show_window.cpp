@@ -1,6 +1,7 @@
 #include "frontends/window/show_window.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "frontends/common/present.h"
 
@@ -106,8 +107,19 @@ void ShowWindow::draw(const pc::VgaState& vga, bool everything) {
     if (everything)
         scaler_.invalidate();
 
-    frontend::lookUpPixels(vga.frameMemory.data(), frontend::colourLookup(vga, frontend::ARGB8888),
-                           picture_.data(), picture_.size());
+    const frontend::ColourLookup colours = frontend::colourLookup(vga, frontend::ARGB8888);
+    const bool wholePicture = !pictureValid_ || colours != pictureColours_;
+    for (int y = 0; y < frontend::SCREEN_HEIGHT; ++y) {
+        const size_t at = static_cast<size_t>(y) * frontend::SCREEN_WIDTH;
+        const uint8_t* row = vga.frameMemory.data() + at;
+        if (!wholePicture &&
+            std::memcmp(row, pictureFrame_.data() + at, frontend::SCREEN_WIDTH) == 0)
+            continue;
+        std::memcpy(pictureFrame_.data() + at, row, frontend::SCREEN_WIDTH);
+        frontend::lookUpPixels(row, colours, picture_.data() + at, frontend::SCREEN_WIDTH);
+    }
+    pictureColours_ = colours;
+    pictureValid_ = true;
 
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
         return;

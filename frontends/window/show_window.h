@@ -71,6 +71,11 @@ class ShowWindow {
     bool subtitleDim_ = false;
     bool bandDirty_ = true;
     std::array<uint32_t, frontend::SCREEN_PIXELS> picture_{};
+    // What picture_ was looked up from: rows of frame memory that are the same
+    // under the same colours need no lookup again.
+    std::array<uint8_t, frontend::SCREEN_PIXELS> pictureFrame_{};
+    frontend::ColourLookup pictureColours_{};
+    bool pictureValid_ = false;
 };
 
 }  // namespace window

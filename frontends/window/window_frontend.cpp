@@ -89,7 +89,6 @@ int WindowFrontend::play() {
     WindowMonitor monitor(std::move(window_), settings);
 
     frontend::PlayOptions play;
-    play.tickListener = &WindowMonitor::wakeFromTick;
     play.startFrame = options_.startFrame;
     play.ticksStarted = [&presentLog] { presentLog.setTicksStart(PresentLog::Clock::now()); };
     const int status = frontend::playShow(monitor, pc::TickMode::RealTime, play);

@@ -1,6 +1,5 @@
 #include "frontends/window/window_monitor.h"
 
-#include <atomic>
 #include <cstdio>
 
 #include "frontends/common/player.h"
@@ -13,34 +12,17 @@ namespace window {
 
 namespace {
 
-// Longest sleep without a look at the stop flag (a signal cannot wake SDL's wait).
+// The window's events are read at each tick, when the show is about to look
+// at its keys; with no tick coming, at least this often.
 constexpr int MAX_WAIT_MS = 50;
-
-std::atomic<Uint32> wakeEventType{0};
-// Set while a wake event is queued, so ticks never pile up events unread.
-std::atomic<bool> wakePending{false};
-
 }  // namespace
 
 WindowMonitor::WindowMonitor(std::unique_ptr<ShowWindow> window, MonitorSettings settings)
     : window_(std::move(window)), settings_(std::move(settings)), subtitles_(settings_.subtitles) {
-    if (wakeEventType.load() == 0)
-        wakeEventType.store(SDL_RegisterEvents(1));
-    wakePending.store(false);  // a wake queued before SDL last started is gone
     SDL_StartTextInput();
 }
 
 WindowMonitor::~WindowMonitor() = default;
-
-void WindowMonitor::wakeFromTick() {
-    const Uint32 type = wakeEventType.load();
-    if (type == 0 || type == static_cast<Uint32>(-1) || wakePending.exchange(true))
-        return;
-    SDL_Event event = {};
-    event.type = type;
-    if (SDL_PushEvent(&event) != 1)
-        wakePending.store(false);
-}
 
 void WindowMonitor::modeSet(uint8_t mode) {
     if (mode != pc::MODE_GRAPHICS) {
@@ -90,10 +72,13 @@ void WindowMonitor::idle() {
         // Drawn here, after the present and its palette loads, not once per port write.
         if (dirty_ || uncovered_)
             redraw();
-        if (pc::waitForInterrupt(0))
+        // Waiting here rather than in SDL spares a round trip through the
+        // display server on every tick.
+        if (pc::waitForInterrupt(MAX_WAIT_MS * 1000)) {
+            while (SDL_PollEvent(&event))
+                handleEvent(event);
             return;
-        if (SDL_WaitEventTimeout(&event, MAX_WAIT_MS))
-            handleEvent(event);
+        }
     }
 }
 
@@ -149,8 +134,6 @@ void WindowMonitor::handleEvent(const SDL_Event& event) {
             }
             return;
         default:
-            if (event.type == wakeEventType.load())
-                wakePending.store(false);
             return;
     }
 }

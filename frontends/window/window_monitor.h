@@ -1,7 +1,7 @@
 // The monitor and keyboard of the emulated PC on a desktop: mode 13h opens the
 // window and mode 3 closes it; presents and colour changes are drawn once the
 // show waits for its tick; window events and keys are handled while it waits.
-// Everything runs on the show's thread except wakeFromTick.
+// Everything runs on the show's thread.
 #pragma once
 
 #include <SDL.h>
@@ -36,9 +36,6 @@ class WindowMonitor final : public pc::Monitor {
     void portWritten(uint16_t port, uint8_t value) override;
     void framePresented() override;
     void idle() override;
-
-    // For pc::setTickListener: wakes idle() from the tick thread.
-    static void wakeFromTick();
 
     // The window while one is open, else null.
     ShowWindow* window() { return window_.get(); }

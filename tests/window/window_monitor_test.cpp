@@ -57,13 +57,11 @@ class WindowMonitorTest : public testing::Test {
         settings.screenshotDir = screenshotDir_;
         monitor_ = std::make_unique<WindowMonitor>(std::move(window), settings);
         pc::attachMonitor(monitor_.get());
-        pc::setTickListener(&WindowMonitor::wakeFromTick);
         pc::startTicks(pc::TickMode::RealTime);
     }
 
     void TearDown() override {
         pc::stopTicks();
-        pc::setTickListener(nullptr);
         pc::attachMonitor(nullptr);
         monitor_.reset();
         pc::resetMachine();
