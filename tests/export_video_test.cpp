@@ -2,6 +2,7 @@
 // rate, in the 4:3 shape by default, with the subtitles as soft tracks.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -33,14 +34,55 @@ TEST(VideoExport, HasEveryFrameAtTheTimerRate) {
                   "stream=codec_name,width,height,pix_fmt,r_frame_rate,nb_read_frames", "-of",
                   "default=noprint_wrappers=1", dir.file("show.mp4")});
     ASSERT_EQ(probe.exitStatus, 0) << probe.standardError;
-    EXPECT_EQ(probe.standardOutput,
-              "codec_name=h264\nwidth=320\nheight=240\npix_fmt=yuv420p\nr_frame_rate=596591/32768\n"
-              "nb_read_frames=45\n");
+    EXPECT_EQ(
+        probe.standardOutput,
+        "codec_name=h264\nwidth=1440\nheight=1080\npix_fmt=yuv420p\nr_frame_rate=596591/32768\n"
+        "nb_read_frames=45\n");
 }
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every frame of a video or picture, decoded by ffmpeg to 8-bit RGB, one after another.
+std::string decodedRgb(const std::string& ffmpeg, const std::string& input,
+                       const std::string& output) {
+    const auto decoded = runProgram(
+        ffmpeg, {"-v", "error", "-i", input, "-f", "rawvideo", "-pix_fmt", "rgb24", "-y", output});
+    EXPECT_EQ(decoded.exitStatus, 0) << decoded.standardError;
+    return readFile(output);
+}
+
+TEST(VideoExport, LosslessHasExactlyThePngFrames) {
+    const std::string ffmpeg = render::findOnPath("ffmpeg");
+    if (ffmpeg.empty())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    TemporaryDirectory dir;
+    writeShowPictures(dir.path());
+    constexpr size_t FRAME_BYTES = 320 * 240 * 3;
+    constexpr long FRAMES = 55;  // ESC in frame 40
+    for (const char* name : {"exact.mp4", "exact.mkv"}) {
+        const auto result = runProgram(rendererPath(), {"--data", dir.path(), "--key", "40:27",
+                                                        "--video", dir.file(name), "--lossless"});
+        ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+        const std::string video = decodedRgb(ffmpeg, dir.file(name), dir.file("video.rgb"));
+        ASSERT_EQ(video.size(), FRAME_BYTES * FRAMES) << name;
+        // The title, the first caption, and the last dimmed frame.
+        for (const long frame : {0L, 20L, FRAMES - 1}) {
+            const std::string png = dir.file("frame.png");
+            ASSERT_EQ(runProgram(rendererPath(), {"--data", dir.path(), "--key", "40:27", "--frame",
+                                                  std::to_string(frame), "--aspect", "--png", png})
+                          .exitStatus,
+                      0);
+            const std::string picture = decodedRgb(ffmpeg, png, dir.file("frame.rgb"));
+            ASSERT_EQ(picture.size(), FRAME_BYTES);
+            EXPECT_TRUE(
+                video.compare(static_cast<size_t>(frame) * FRAME_BYTES, FRAME_BYTES, picture) == 0)
+                << name << " frame " << frame;
+            std::filesystem::remove(png);
+        }
+    }
 }
 
 TEST(VideoExport, CarriesBothLanguagesAsSoftSubtitles) {
@@ -51,7 +93,9 @@ TEST(VideoExport, CarriesBothLanguagesAsSoftSubtitles) {
     TemporaryDirectory dir;
     writeShowPictures(dir.path());
     // ESC in frame 400: the title, two lines and the start of a third, cut at frame 414.
-    const std::vector<std::string> shortShow = {"--data", dir.path(), "--key", "400:27"};
+    // At scale 1 (320 x 240), which is quicker to encode and enough for the words.
+    const std::vector<std::string> shortShow = {"--data", dir.path(), "--key",
+                                                "400:27", "--scale",  "1"};
     auto arguments = shortShow;
     arguments.insert(arguments.end(), {"--video", dir.file("show.mp4")});
     const auto result = runProgram(rendererPath(), arguments);

@@ -124,9 +124,20 @@ Exports openExports(const Options& options) {
                 {frontend::formatSubtitles(subtitles, language, frontend::SubtitleFormat::SubRip),
                  tag});
         }
-        auto video = std::make_unique<render::VideoExport>(
-            options.videoPath, frontend::OutputSize{options.scale, options.aspect.value_or(true)},
-            std::move(tracks));
+        // The frames as they are for an exact video or a chosen scale; else
+        // ffmpeg makes the large default picture from the screen's own pixels.
+        const bool aspect = options.aspect.value_or(true);
+        const bool matroska = render::isMatroskaName(options.videoPath);
+        frontend::OutputSize frames{options.scale, aspect};
+        render::VideoEncoding encoding;
+        encoding.matroska = matroska;
+        encoding.lossless = options.lossless;
+        if (!options.lossless && !options.scaleGiven) {
+            frames = frontend::OutputSize{1, false};
+            encoding = render::defaultVideoEncoding(aspect, matroska);
+        }
+        auto video = std::make_unique<render::VideoExport>(options.videoPath, frames,
+                                                           std::move(tracks), encoding);
         if (!video->open(error))
             fail(error);
         addExport(options, std::move(video), exports);

@@ -40,9 +40,13 @@ const char* const USAGE =
     "                   with that frame's whole picture and colours; PNG files keep the\n"
     "                   show's numbers\n"
     "  --to N           ... and end with frame N (default: the show's last)\n"
-    "  --video FILE     an MP4 video (H.264) at the timer's exact rate, through the ffmpeg\n"
-    "                   program (Debian package ffmpeg); 4:3 unless --no-aspect; the words\n"
-    "                   as subtitles players can switch on, Portuguese and English\n"
+    "  --video FILE     a video at the timer's exact rate, through the ffmpeg program\n"
+    "                   (Debian package ffmpeg): MP4, or Matroska for FILE.mkv; H.264 in\n"
+    "                   4:2:0 that every player takes, 1440 x 1080 (4:3), each pixel a\n"
+    "                   sharp block (1920 x 1200 with --no-aspect; with --scale K, K x K);\n"
+    "                   the words as subtitles players can switch on, Portuguese and English\n"
+    "  --lossless       with --video: every pixel exact, as --png gives it (320 x 240, or as\n"
+    "                   --scale and --no-aspect say): H.264 in RGB, or FFV1 in FILE.mkv\n"
     "  --subtitles FILE the words of the show as subtitles, WebVTT (FILE.vtt) or SubRip\n"
     "                   (FILE.srt); by themselves they need no pictures and no playing\n"
     "  --subtitle-language pt|en\n"
@@ -163,6 +167,9 @@ Options parseOptions(int argc, char** argv) {
                            ", not \"" + text + "\"");
             }
             options.scale = static_cast<int>(scale);
+            options.scaleGiven = true;
+        } else if (arg == "--lossless") {
+            options.lossless = true;
         } else if (arg == "--aspect" || arg == "--no-aspect") {
             const bool aspect = arg == "--aspect";
             if (options.aspect && *options.aspect != aspect)
@@ -189,6 +196,8 @@ Options parseOptions(int argc, char** argv) {
         options.subtitlesPath.empty()) {
         usageError("nothing to write: give --gif FILE, --png DIR, --video FILE or --trace FILE");
     }
+    if (options.lossless && options.videoPath.empty())
+        usageError("--lossless goes with --video FILE");
     if (options.overwrite && (options.pngPath.empty() || options.frame >= 0))
         usageError("--overwrite goes with --png DIR");
     for (std::string* path :

@@ -30,6 +30,8 @@ struct Options {
     long to = -1;            // -1: to the end
     bool overwrite = false;  // --png DIR may replace the frames DIR holds
     int scale = 1;
+    bool scaleGiven = false;  // --scale K; else the video has its own size
+    bool lossless = false;    // --video exact, pixel for pixel
     std::optional<bool> aspect;
 };
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -44,9 +45,30 @@ std::string findOnPath(const std::string& program) {
     return "";
 }
 
+VideoEncoding defaultVideoEncoding(bool aspect, bool matroska) {
+    VideoEncoding encoding;
+    encoding.matroska = matroska;
+    encoding.nearest = 6;
+    if (aspect) {
+        encoding.width = 1440;
+        encoding.height = 1080;
+    }
+    return encoding;
+}
+
+bool isMatroskaName(const std::string& path) {
+    if (path.size() < 4)
+        return false;
+    std::string extension = path.substr(path.size() - 4);
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".mkv";
+}
+
 std::vector<std::string> ffmpegArguments(int width, int height, const std::string& output,
                                          const std::vector<std::string>& subtitleFiles,
-                                         const std::vector<std::string>& languages) {
+                                         const std::vector<std::string>& languages,
+                                         const VideoEncoding& encoding) {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     // The timer's exact rate, as a fraction.
     const std::string rate =
@@ -61,15 +83,43 @@ std::vector<std::string> ffmpegArguments(int width, int height, const std::strin
     arguments.insert(arguments.end(), {"-map", "0:v"});
     for (size_t i = 0; i < subtitleFiles.size(); ++i)
         arguments.insert(arguments.end(), {"-map", std::to_string(i + 1) + ":s"});
-    arguments.insert(arguments.end(), {"-c:v", "libx264", "-preset", "medium", "-crf", "16",
-                                       "-tune", "animation", "-pix_fmt", "yuv420p"});
+    if (encoding.lossless) {
+        if (encoding.matroska)
+            arguments.insert(arguments.end(), {"-c:v", "ffv1", "-level", "3", "-pix_fmt", "bgr0"});
+        else
+            arguments.insert(arguments.end(), {"-c:v", "libx264rgb", "-preset", "medium", "-qp",
+                                               "0", "-pix_fmt", "rgb24"});
+    } else {
+        // Sharp blocks first, so that the one smoothing step only blends the
+        // edges between them; the colours converted and tagged as BT.709, as
+        // players take a picture of this size to be.
+        std::string filter;
+        if (encoding.nearest > 1) {
+            filter = "scale=" + std::to_string(width * encoding.nearest) + ":" +
+                     std::to_string(height * encoding.nearest) + ":flags=neighbor,";
+        }
+        if (encoding.width > 0) {
+            filter += "scale=" + std::to_string(encoding.width) + ":" +
+                      std::to_string(encoding.height) + ":flags=area:";
+        } else {
+            filter += "scale=flags=neighbor:";
+        }
+        filter += "out_color_matrix=bt709:out_range=tv,format=yuv420p";
+        arguments.insert(arguments.end(),
+                         {"-vf", filter, "-c:v", "libx264", "-preset", "medium", "-crf", "16",
+                          "-tune", "animation", "-colorspace", "bt709", "-color_primaries", "bt709",
+                          "-color_trc", "bt709", "-color_range", "tv"});
+    }
     if (!subtitleFiles.empty())
-        arguments.insert(arguments.end(), {"-c:s", "mov_text"});
+        arguments.insert(arguments.end(), {"-c:s", encoding.matroska ? "srt" : "mov_text"});
     for (size_t i = 0; i < subtitleFiles.size() && i < languages.size(); ++i) {
         arguments.insert(arguments.end(),
                          {"-metadata:s:s:" + std::to_string(i), "language=" + languages[i]});
     }
-    arguments.insert(arguments.end(), {"-movflags", "+faststart", "-f", "mp4", "-y", output});
+    if (encoding.matroska)
+        arguments.insert(arguments.end(), {"-f", "matroska", "-y", output});
+    else
+        arguments.insert(arguments.end(), {"-movflags", "+faststart", "-f", "mp4", "-y", output});
     return arguments;
 }
 
@@ -157,8 +207,9 @@ bool VideoExport::startEncoder(std::string& error) {
     std::vector<std::string> languages;
     for (const SubtitleTrack& track : subtitles_)
         languages.push_back(track.language);
-    const std::vector<std::string> arguments = ffmpegArguments(
-        scaler_.width(), scaler_.height(), output_.writtenPath(), subtitleFiles_, languages);
+    const std::vector<std::string> arguments =
+        ffmpegArguments(scaler_.width(), scaler_.height(), output_.writtenPath(), subtitleFiles_,
+                        languages, encoding_);
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));

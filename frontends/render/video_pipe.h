@@ -1,5 +1,6 @@
-// The show as an MP4 video: frames piped as raw RGB into the ffmpeg program,
-// at the PC timer's exact rate, H.264 in the 4:2:0 form every player takes.
+// The show as a video: frames piped as raw RGB into the ffmpeg program, at
+// the PC timer's exact rate; H.264 in the 4:2:0 form every player takes, or
+// lossless.
 #pragma once
 
 #include <sys/types.h>
@@ -23,17 +24,43 @@ struct SubtitleTrack {
     std::string language;
 };
 
+// How ffmpeg makes the video of the frames it is given.
+struct VideoEncoding {
+    // Lossless: every pixel as given (H.264 in RGB, or FFV1 in Matroska).
+    // Otherwise H.264 in 4:2:0, which every browser and phone plays.
+    bool lossless = false;
+    // Matroska (.mkv) rather than MP4; subtitles as SubRip tracks.
+    bool matroska = false;
+    // When above 1, ffmpeg first repeats every pixel `nearest` x `nearest` times...
+    int nearest = 1;
+    // ...and then, when set, scales that in one area-averaging step to this size.
+    int width = 0;
+    int height = 0;
+};
+
+// The default video's picture: 1440 x 1080 (4:3), each of the screen's pixels
+// a sharp 4.5 x 5.4 block: nearest x6 to 1920 x 1200, then one area step.
+// Without the 4:3 shape, 1920 x 1200 itself.
+VideoEncoding defaultVideoEncoding(bool aspect, bool matroska);
+
+// Whether `path` names a Matroska file (.mkv, in any case).
+bool isMatroskaName(const std::string& path);
+
 // The argument vector that turns width x height RGB frames on standard input
-// into the MP4 file `output`, with the SubRip files `subtitleFiles` as
-// mov_text tracks tagged with `languages` (one each, in the same order).
+// into the video file `output`, made as `encoding` says, with the SubRip files
+// `subtitleFiles` as soft tracks tagged with `languages` (one each, in the
+// same order).
 std::vector<std::string> ffmpegArguments(int width, int height, const std::string& output,
                                          const std::vector<std::string>& subtitleFiles = {},
-                                         const std::vector<std::string>& languages = {});
+                                         const std::vector<std::string>& languages = {},
+                                         const VideoEncoding& encoding = {});
 
 class VideoExport : public FrameSink {
   public:
-    VideoExport(const std::string& path, OutputSize size, std::vector<SubtitleTrack> subtitles = {})
-        : output_(path), scaler_(size), subtitles_(std::move(subtitles)) {}
+    // `size`: the frames as ffmpeg gets them; `encoding`: what it makes of them.
+    VideoExport(const std::string& path, OutputSize size, std::vector<SubtitleTrack> subtitles = {},
+                VideoEncoding encoding = {})
+        : output_(path), scaler_(size), subtitles_(std::move(subtitles)), encoding_(encoding) {}
     ~VideoExport() override;
     // Finds ffmpeg, creates the file's temporary name and writes the subtitle
     // tracks where ffmpeg reads them; on failure sets `error`. ffmpeg itself
@@ -58,6 +85,7 @@ class VideoExport : public FrameSink {
     int pipe_ = -1;
     std::vector<uint8_t> scaled_;
     std::vector<SubtitleTrack> subtitles_;
+    VideoEncoding encoding_;
     std::string subtitleDirectory_;  // a private temporary folder, while ffmpeg may read it
     std::vector<std::string> subtitleFiles_;
 };
