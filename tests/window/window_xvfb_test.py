@@ -105,12 +105,17 @@ class WindowTest(unittest.TestCase):
         frame, colours, mask = xvfb_session.rendered_frame(RENDERER, self.data, frame_number, self.cwd)
         (x0, y0, width, height), pixel = captured or self.capture()
         self.assertEqual((width, height), (960, 720))
-        return self.assert_shows_frame(pixel, (x0, y0), picture_rect(width, height), frame, colours,
-                                       mask)
+        return self.compare_frame(pixel, (x0, y0), picture_rect(width, height), frame, colours, mask)
 
-    def assert_shows_frame(self, pixel, origin, rect, frame, colours, mask):
-        """The window at `origin` shows `frame` in `rect`: the centre of every
-        picture pixel's square has its colour."""
+    def assert_shows_frame(self, *comparison):
+        wrong, lit = self.compare_frame(*comparison)
+        self.assertGreater(lit, 300, "the reference frame shows no title")
+        self.assertEqual(wrong[:5], [], "%d of 64,000 pixels differ" % len(wrong))
+
+    @staticmethod
+    def compare_frame(pixel, origin, rect, frame, colours, mask):
+        """The window at `origin` against `frame` shown in `rect`, at the centre
+        of every picture pixel's square: (wrong pixels, lit pixels)."""
         left, top, picture_width, picture_height = rect
         wrong = []
         lit = 0
@@ -152,8 +157,9 @@ class WindowTest(unittest.TestCase):
         self.press("s")  # English -> off: the picture takes the whole window again
         time.sleep(0.5)
         _, _, pixel = self.session.screenshot()
-        return self.assert_shows_frame(pixel, (x0, y0), picture_rect(width, height), frame, colours,
-                                       mask)
+        self.assert_shows_frame(pixel, (x0, y0), picture_rect(width, height), frame, colours, mask)
+        self.program.send_signal(signal.SIGTERM)
+        self.finish(10)
 
     def read_present_log(self):
         """(frame, tick, ideal_ms, shown_ms, late_ms) of every present logged."""
