@@ -19,6 +19,7 @@ set(KELVINOS_PC_SOURCES
 set(KELVINOS_HOST_SOURCES
   frontends/common/present.cpp
   frontends/common/pc_keys.cpp
+  frontends/common/player.cpp
   frontends/common/stop_signals.cpp
   frontends/common/show_host.cpp
   frontends/common/caption_text.cpp

@@ -33,6 +33,7 @@ const kelvinosPage = {
   keysRead: [],        // key bytes the show took from the queue
   exitStatus: null,    // the show's exit status once it has ended
   frame: -1,           // the show's frame on the canvas, counted from its first present
+  firstFrame: null,    // the first of them the canvas showed
   paused: false,
 };
 window.kelvinosPage = kelvinosPage;
@@ -115,6 +116,8 @@ const program = {
   resume: () => Module._kelvinos_resume(),
   seek: (frame) => Module._kelvinos_seek(frame),
   frame: () => Module._kelvinos_frame(),
+  // The frame a time names ("75", "72.5", "1:15"), or -1 for no time in the show.
+  startFrame: (text) => Module.ccall('kelvinos_start_frame', 'number', ['string'], [text]),
 };
 
 const timeline = window.createKelvinosTimeline({
@@ -189,9 +192,8 @@ window.Module = {
     }
     timeline.show(position());
     captions.show(kelvinosPage.frame);
-    if (presents > 0 && kelvinosPage.firstFrameAt === null) {
-      kelvinosPage.firstFrameAt = performance.now();
-    }
+    if (presents > 0 && kelvinosPage.firstFrameAt === null) kelvinosPage.firstFrameAt = performance.now();
+    if (kelvinosPage.frame >= 0 && kelvinosPage.firstFrame === null) kelvinosPage.firstFrame = kelvinosPage.frame;
   },
 
   onConsoleHidden(hidden) {
@@ -210,10 +212,11 @@ window.Module = {
       pictureProblems = pictures.filter((picture) => picture.problem);
       captions.setSubtitles(program.subtitles());
       timeline.setLength(program.frames(), program.tickHz());
+      const startProblem = startFromAddress();
       kelvinosPage.ready = true;
       playButton.disabled = false;
       playButton.focus();
-      setStatus('Ready: press Play.');
+      setStatus(startProblem ?? 'Ready: press Play.');
     });
   },
 
@@ -237,6 +240,22 @@ window.addEventListener('error', (event) => {
   if (event.target instanceof HTMLScriptElement) failLoading(`${event.target.getAttribute('src')} is missing`);
 }, true);
 
+// Where to start: the address's ?start=TIME (seconds or m:ss), as a player's
+// --start. Returns what is wrong with it, or null.
+let startFrame = 0;
+function startFromAddress() {
+  const text = new URLSearchParams(location.search).get('start');
+  if (text === null) return null;
+  const frame = program.startFrame(text);
+  if (frame < 0) {
+    return `The address's start=${text} is not a time in the show (seconds, as 75 or 72.5, or minutes and ` +
+           'seconds, as 1:15): Play starts at the beginning.';
+  }
+  startFrame = frame;
+  if (frame > 0) playButton.textContent = `Play from ${timeline.clockAt(frame)}`;
+  return null;
+}
+
 async function play() {
   if (kelvinosPage.exitStatus !== null) {
     location.reload();  // a fresh machine for the next run
@@ -253,7 +272,7 @@ async function play() {
   timeline.setEnabled(true);
   let status;
   try {
-    status = await Module.ccall('kelvinos_play', 'number', ['number'], [0], { async: true });
+    status = await Module.ccall('kelvinos_play', 'number', ['number'], [startFrame], { async: true });
   } catch (error) {
     // The show's start-up failures leave through exit(); its message is already on the console.
     if (!error || error.name !== 'ExitStatus') {

@@ -20,6 +20,8 @@ function createTimeline(elements, actions) {
   let enabled = false;
 
   const seconds = (at) => at / tickHz;
+  // A frame's time is where it ends, so that the frame shown at 1:00 reads 1:00.
+  const clockAt = (at) => clockText(seconds(at + 1));
   const lastFrame = () => Math.max(0, frames - 1);
   const clamp = (at) => Math.min(lastFrame(), Math.max(0, Math.round(at)));
 
@@ -28,10 +30,10 @@ function createTimeline(elements, actions) {
     const fraction = frames > 1 ? at / lastFrame() : 0;
     fill.style.width = `${(fraction * 100).toFixed(3)}%`;
     const total = clockText(Math.round(seconds(frames)));
-    time.textContent = `${clockText(seconds(at))} / ${total}`;
+    time.textContent = `${clockAt(at)} / ${total}`;
     bar.setAttribute('aria-valuemax', String(lastFrame()));
     bar.setAttribute('aria-valuenow', String(at));
-    bar.setAttribute('aria-valuetext', `${clockText(seconds(at))} of ${total}`);
+    bar.setAttribute('aria-valuetext', `${clockAt(at)} of ${total}`);
   }
 
   function frameAt(clientX) {
@@ -84,6 +86,8 @@ function createTimeline(elements, actions) {
       pauseButton.textContent = paused ? 'Resume' : 'Pause';
       pauseButton.setAttribute('aria-pressed', String(paused));
     },
+    // The time of a frame, as the bar shows it.
+    clockAt,
     // Only a running show can be paused or moved.
     setEnabled(on) {
       enabled = on;

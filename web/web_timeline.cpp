@@ -1,8 +1,12 @@
 // What the page's progress bar needs to know of the show before it plays: its
-// length and the rate of its ticks, from the layers that own them.
+// length, the rate of its ticks and where a time lies in it, from the layers
+// that own them.
 #include <emscripten.h>
 
+#include <string>
+
 #include "driver/show_entry.h"
+#include "frontends/common/player.h"
 #include "platform/frontend.h"
 
 // Frames from the first present to the last, the dimming's included.
@@ -13,4 +17,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kelvinos_show_frames() {
 // Frames a second: the timer's tick rate.
 extern "C" EMSCRIPTEN_KEEPALIVE double kelvinos_tick_hz() {
     return pc::PIT_HZ;
+}
+
+// The frame that a time in the show names (seconds, "72.5", or minutes and
+// seconds, "1:15"), as the page's address gives it with ?start=; -1 for text
+// that is no time, or a time past the end.
+extern "C" EMSCRIPTEN_KEEPALIVE int kelvinos_start_frame(const char* text) {
+    long frame = 0;
+    std::string error;
+    return frontend::parseStartTime(text, frame, error) ? static_cast<int>(frame) : -1;
 }

@@ -120,14 +120,14 @@ describe('web page', { skip: Boolean(missing) }, () => {
   });
 
   // A fresh page, ready for Play; `pictures` maps a picture's name to what the server gives instead.
-  async function openPage(pictures = {}) {
+  async function openPage(pictures = {}, query = '') {
     const page = await browser.newPage();
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
     for (const [name, response] of Object.entries(pictures)) {
       await page.route(`**/${name}`, (route) => route.fulfill(response));
     }
-    await page.goto(baseUrl);
+    await page.goto(baseUrl + query);
     await page.waitForFunction(() => window.kelvinosPage?.ready, null, { timeout: 30_000 });
     return { page, errors };
   }
@@ -362,6 +362,33 @@ describe('web page', { skip: Boolean(missing) }, () => {
     assert.equal(await page.locator('#pause').isDisabled(), true, 'the pause button after the end');
     assert.deepEqual(errors, []);
     await page.close();
+  });
+
+  test('?start= in the address starts there, as a player\'s --start; a time that is none is said', async (t) => {
+    const sixtySeconds = Math.floor(60_000 / TICK_MS);
+    for (const start of ['60', '1:00', '60.0']) {
+      await t.test(start, async () => {
+        const { page, errors } = await openPage({}, `?start=${encodeURIComponent(start)}`);
+        assert.equal(await page.locator('#play').textContent(), 'Play from 1:00');
+        await page.click('#play');
+        await page.waitForFunction(() => kelvinosPage.frame >= 0, null, { timeout: 30_000 });
+        const shown = await canvasNow(page);
+        assert.equal(await page.evaluate(() => kelvinosPage.firstFrame), sixtySeconds);
+        assert.ok(shown.frame >= sixtySeconds && shown.frame < sixtySeconds + 30, `frame ${shown.frame}`);
+        assert.equal(firstDifference(rgbOf(shown.rgba), reference(shown.frame)), null, `frame ${shown.frame}`);
+        assert.deepEqual(errors, []);
+        await page.close();
+      });
+    }
+    for (const start of ['soon', '1:75', '-5', '9:00']) {
+      await t.test(`${start} is no time in the show`, async () => {
+        const { page } = await openPage({}, `?start=${encodeURIComponent(start)}`);
+        assert.equal(await page.locator('#play').textContent(), 'Play');
+        assert.match(await page.locator('#status').textContent(),
+                     new RegExp(`^The address's start=${start} is not a time in the show .*Play starts at the beginning`));
+        await page.close();
+      });
+    }
   });
 
   test('the caption line speaks the show\'s words at the title and in the bright scenery, in both languages',
