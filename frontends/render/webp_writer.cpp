@@ -3,7 +3,11 @@
 #include <webp/encode.h>
 #include <webp/mux.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <memory>
+#include <thread>
 
 #include "platform/frontend.h"
 
@@ -12,11 +16,22 @@ namespace render {
 namespace {
 
 constexpr uint32_t OPAQUE = 0xFF000000u;
+constexpr int WIDTH = frontend::SCREEN_WIDTH;
+constexpr int HEIGHT = frontend::SCREEN_HEIGHT;
 
 // libwebp's effort: method 4 is its default; quality 90 searches a little
 // harder than its default 75, for a file about 0.03 % smaller.
 constexpr int METHOD = 4;
 constexpr float QUALITY = 90;
+// Stretches shorter than this are not worth a start of their own.
+constexpr size_t SHORTEST_STRETCH = 64;
+constexpr unsigned MAX_THREADS = 8;
+// What a frame costs the encoder beside its changed pixels, in pixels.
+constexpr long FRAME_WORK = 2000;
+
+struct MuxDeleter {
+    void operator()(WebPMux* mux) const { WebPMuxDelete(mux); }
+};
 
 }  // namespace
 
@@ -25,89 +40,207 @@ long webpMilliseconds(long tick) {
     return static_cast<long>((2 * numerator + pc::PIT_INPUT_HZ) / (2LL * pc::PIT_INPUT_HZ));
 }
 
-WebpWriter::WebpWriter(frontend::OutputSize size) : scaler_(size) {}
+// The changes [first, end) encoded as an animation of their own, which begins
+// with the picture of change `first - 1` (none for the first stretch) and
+// ends at tick `endTick`.
+struct WebpWriter::Stretch {
+    size_t first = 0;
+    size_t end = 0;
+    long endTick = 0;
+    WebPData data{};
+    std::string error;
+};
 
-WebpWriter::~WebpWriter() {
-    WebPAnimEncoderDelete(encoder_);
-}
-
-bool WebpWriter::failed(const char* what) {
-    const char* reason = encoder_ ? WebPAnimEncoderGetError(encoder_) : nullptr;
-    error_ = std::string(what) + (reason && *reason ? std::string(": ") + reason : "");
-    return false;
-}
-
-bool WebpWriter::add(const Frame& frame) {
-    const int width = scaler_.width();
-    const int height = scaler_.height();
-    if (!encoder_) {
-        WebPAnimEncoderOptions options;
-        if (!WebPAnimEncoderOptionsInit(&options))
-            return failed("this libwebp is not the one the program was built with");
-        options.anim_params.loop_count = 0;  // for ever, as the GIF
-        options.allow_mixed = 0;
-        encoder_ = WebPAnimEncoderNew(width, height, &options);
-        if (!encoder_)
-            return failed("there is not enough memory for the WebP encoder");
-    }
+void WebpWriter::add(const Frame& frame) {
     frontend::ColourLookup opaque = frame.colours;
     for (uint32_t& colour : opaque)
         colour |= OPAQUE;
-    scaler_.scale(frame.pixels.data(), 1, indices_);
-    picture_.resize(indices_.size());
-    frontend::lookUpPixels(indices_.data(), opaque, picture_.data(), indices_.size());
-    if (picture_ == previous_)
-        return true;  // the frame before stays up a tick longer
+    next_.resize(frontend::SCREEN_PIXELS);
+    frontend::lookUpPixels(frame.pixels.data(), opaque, next_.data(), next_.size());
+    if (!changes_.empty() && next_ == picture_)
+        return;  // the frame before stays up a tick longer
+    picture_.swap(next_);
 
+    Change change;
+    change.tick = frame.number;
+    change.colours =
+        &palettes_.try_emplace(opaque, static_cast<int>(palettes_.size())).first->first;
+    int first = 0;
+    int last = HEIGHT - 1;
+    if (!changes_.empty()) {
+        auto sameRow = [&](int y) {
+            return std::memcmp(frame.pixels.data() + y * WIDTH, indices_.data() + y * WIDTH,
+                               WIDTH) == 0;
+        };
+        while (first < HEIGHT && sameRow(first))
+            ++first;
+        while (last >= first && sameRow(last))
+            --last;
+    }
+    change.firstRow = first;
+    change.rows = last - first + 1;
+    if (change.rows > 0) {
+        const auto from = frame.pixels.begin() + first * WIDTH;
+        change.indices.assign(from, from + change.rows * WIDTH);
+        std::copy(from, from + change.rows * WIDTH, indices_.begin() + first * WIDTH);
+    }
+    changes_.push_back(std::move(change));
+}
+
+bool WebpWriter::encode(Stretch& stretch) const {
+    const int width = scaler_.width();
+    const int height = scaler_.height();
+    WebPAnimEncoderOptions options;
     WebPConfig config;
-    if (!WebPConfigInit(&config))
-        return failed("this libwebp is not the one the program was built with");
+    WebPPicture picture;
+    if (!WebPAnimEncoderOptionsInit(&options) || !WebPConfigInit(&config) ||
+        !WebPPictureInit(&picture)) {
+        stretch.error = "this libwebp is not the one the program was built with";
+        return false;
+    }
+    options.anim_params.loop_count = 0;  // for ever, as the GIF
+    options.allow_mixed = 0;
     config.lossless = 1;
     config.method = METHOD;
     config.quality = QUALITY;
-    WebPPicture picture;
-    if (!WebPPictureInit(&picture))
-        return failed("this libwebp is not the one the program was built with");
-    picture.use_argb = 1;
-    picture.width = width;
-    picture.height = height;
-    picture.argb = picture_.data();
-    picture.argb_stride = width;
-    const bool added = WebPAnimEncoderAdd(
-        encoder_, &picture, static_cast<int>(webpMilliseconds(frame.number)), &config);
-    if (!added)
-        return failed("libwebp could not encode a frame");
-    previous_.swap(picture_);
-    return true;
+    WebPAnimEncoder* encoder = WebPAnimEncoderNew(width, height, &options);
+    if (!encoder) {
+        stretch.error = "there is not enough memory for the WebP encoder";
+        return false;
+    }
+    std::array<uint8_t, frontend::SCREEN_PIXELS> indices{};
+    std::vector<uint8_t> scaled;
+    std::vector<uint32_t> argb;
+    bool ok = true;
+    const size_t start = stretch.first > 0 ? stretch.first - 1 : 0;
+    for (size_t i = 0; i < stretch.end && ok; ++i) {
+        const Change& change = changes_[i];
+        std::copy(change.indices.begin(), change.indices.end(),
+                  indices.begin() + change.firstRow * WIDTH);
+        if (i < start)
+            continue;
+        scaler_.scale(indices.data(), 1, scaled);
+        argb.resize(scaled.size());
+        frontend::lookUpPixels(scaled.data(), *change.colours, argb.data(), argb.size());
+        picture.use_argb = 1;
+        picture.width = width;
+        picture.height = height;
+        picture.argb = argb.data();
+        picture.argb_stride = width;
+        ok = WebPAnimEncoderAdd(encoder, &picture, static_cast<int>(webpMilliseconds(change.tick)),
+                                &config) != 0;
+    }
+    ok = ok && WebPAnimEncoderAdd(encoder, nullptr,
+                                  static_cast<int>(webpMilliseconds(stretch.endTick)), nullptr);
+    WebPDataInit(&stretch.data);
+    ok = ok && WebPAnimEncoderAssemble(encoder, &stretch.data);
+    if (!ok) {
+        const char* reason = WebPAnimEncoderGetError(encoder);
+        stretch.error = std::string("libwebp could not encode the animation") +
+                        (reason && *reason ? std::string(": ") + reason : "");
+    }
+    WebPAnimEncoderDelete(encoder);
+    return ok;
 }
 
 bool WebpWriter::finish(long frameCount, std::vector<uint8_t>& file) {
-    if (!encoder_) {
+    if (changes_.empty()) {
         error_ = "there are no frames to write";
         return false;
     }
-    if (!WebPAnimEncoderAdd(encoder_, nullptr, static_cast<int>(webpMilliseconds(frameCount)),
-                            nullptr))
-        return failed("libwebp could not end the animation");
-    WebPData data;
-    WebPDataInit(&data);
-    if (!WebPAnimEncoderAssemble(encoder_, &data))
-        return failed("libwebp could not assemble the file");
-    file.assign(data.bytes, data.bytes + data.size);
-    WebPDataClear(&data);
-    return true;
+    // The stretches are about equal in work, reckoned by the pixels that
+    // change (all of them with the colours), and twice as many as the
+    // processors, so that one slow stretch holds up little.
+    const unsigned processors =
+        std::min(std::max(std::thread::hardware_concurrency(), 1u), MAX_THREADS);
+    const size_t count = std::clamp<size_t>(changes_.size() / SHORTEST_STRETCH, 1, 2 * processors);
+    std::vector<long> work(changes_.size() + 1, 0);
+    for (size_t i = 0; i < changes_.size(); ++i) {
+        const bool recoloured = i > 0 && changes_[i].colours != changes_[i - 1].colours;
+        work[i + 1] = work[i] + FRAME_WORK +
+                      (recoloured ? frontend::SCREEN_PIXELS : changes_[i].rows * WIDTH);
+    }
+    std::vector<Stretch> stretches(count);
+    for (size_t s = 0; s < count; ++s) {
+        const long upTo = work.back() * static_cast<long>(s + 1) / static_cast<long>(count);
+        stretches[s].first = s == 0 ? 0 : stretches[s - 1].end;
+        stretches[s].end =
+            s + 1 == count ? changes_.size()
+                           : static_cast<size_t>(std::lower_bound(work.begin(), work.end(), upTo) -
+                                                 work.begin());
+        stretches[s].end = std::clamp(stretches[s].end, stretches[s].first + 1, changes_.size());
+    }
+    // Rounding may leave the last ones empty.
+    while (stretches.size() > 1 && stretches.back().first >= changes_.size())
+        stretches.pop_back();
+    stretches.back().end = changes_.size();
+    for (size_t s = 0; s < stretches.size(); ++s)
+        stretches[s].endTick =
+            s + 1 < stretches.size() ? changes_[stretches[s].end].tick : frameCount;
+    std::atomic<size_t> next{0};
+    auto encodeSome = [&] {
+        for (size_t s = next++; s < stretches.size(); s = next++)
+            encode(stretches[s]);
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < std::min<size_t>(processors, stretches.size()); ++t)
+        threads.emplace_back(encodeSome);
+    encodeSome();
+    for (std::thread& thread : threads)
+        thread.join();
+    bool ok = true;
+    for (const Stretch& stretch : stretches) {
+        if (ok && !stretch.error.empty()) {
+            error_ = stretch.error;
+            ok = false;
+        }
+    }
+
+    // One stretch is the file; more are put together, each but the first
+    // without the picture it began from.
+    if (ok && stretches.size() == 1) {
+        file.assign(stretches[0].data.bytes, stretches[0].data.bytes + stretches[0].data.size);
+    } else if (ok) {
+        std::unique_ptr<WebPMux, MuxDeleter> whole(WebPMuxNew());
+        WebPMuxAnimParams animation{};
+        ok = whole &&
+             WebPMuxSetCanvasSize(whole.get(), scaler_.width(), scaler_.height()) == WEBP_MUX_OK;
+        for (size_t s = 0; s < stretches.size() && ok; ++s) {
+            std::unique_ptr<WebPMux, MuxDeleter> part(WebPMuxCreate(&stretches[s].data, 0));
+            uint32_t frames = 0;
+            ok = part && WebPMuxNumChunks(part.get(), WEBP_CHUNK_ANMF,
+                                          reinterpret_cast<int*>(&frames)) == WEBP_MUX_OK;
+            if (ok && s == 0)
+                ok = WebPMuxGetAnimationParams(part.get(), &animation) == WEBP_MUX_OK &&
+                     WebPMuxSetAnimationParams(whole.get(), &animation) == WEBP_MUX_OK;
+            for (uint32_t n = s == 0 ? 1 : 2; n <= frames && ok; ++n) {
+                WebPMuxFrameInfo frame;
+                ok = WebPMuxGetFrame(part.get(), n, &frame) == WEBP_MUX_OK &&
+                     WebPMuxPushFrame(whole.get(), &frame, 1) == WEBP_MUX_OK;
+                WebPDataClear(&frame.bitstream);
+            }
+        }
+        WebPData data;
+        WebPDataInit(&data);
+        ok = ok && WebPMuxAssemble(whole.get(), &data) == WEBP_MUX_OK;
+        if (ok)
+            file.assign(data.bytes, data.bytes + data.size);
+        else
+            error_ = "libwebp could not put the animation together";
+        WebPDataClear(&data);
+    }
+    for (Stretch& stretch : stretches)
+        WebPDataClear(&stretch.data);
+    return ok;
 }
 
 bool WebpExport::open(std::string& error) {
     return file_.open(error);
 }
 
-bool WebpExport::take(const Frame& frame, std::string& error) {
-    if (writer_.add(frame))
-        return true;
-    error = file_.path() + ": " + writer_.error();
-    file_.discard();
-    return false;
+bool WebpExport::take(const Frame& frame, std::string& /*error*/) {
+    writer_.add(frame);
+    return true;
 }
 
 bool WebpExport::finish(long frameCount, std::string& error) {

@@ -2,9 +2,15 @@
 // the timer's timeline to the millisecond. libwebp's animation encoder keeps
 // only the rectangle that changed of each frame; a tick that changes nothing
 // lengthens the frame before.
+//
+// The encoder works a frame at a time, so the show is cut into stretches
+// encoded side by side on several processors, each started from the picture
+// the stretch before ends on, and their frames are put together into one file.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,8 +18,6 @@
 #include "frontends/common/frame_scaler.h"
 #include "frontends/render/frame_capture.h"
 #include "frontends/render/frame_sink.h"
-
-struct WebPAnimEncoder;
 
 namespace render {
 
@@ -23,26 +27,36 @@ long webpMilliseconds(long tick);
 
 class WebpWriter {
   public:
-    explicit WebpWriter(frontend::OutputSize size);
-    ~WebpWriter();
-    WebpWriter(const WebpWriter&) = delete;
-    WebpWriter& operator=(const WebpWriter&) = delete;
+    explicit WebpWriter(frontend::OutputSize size) : scaler_(size) {}
 
-    // On failure returns false and error() says why.
-    bool add(const Frame& frame);
-    // The whole file, after the last of `frameCount` frames.
+    // Keeps what the frame changed.
+    void add(const Frame& frame);
+    // Encodes the whole file, after the last of `frameCount` frames; on
+    // failure returns false and error() says why.
     bool finish(long frameCount, std::vector<uint8_t>& file);
 
     const std::string& error() const { return error_; }
 
+    // What one frame changed: its colours, and the rows of colour indices
+    // that differ from the frame before.
+    struct Change {
+        long tick = 0;
+        const frontend::ColourLookup* colours = nullptr;  // opaque 0xAARRGGBB
+        int firstRow = 0;
+        int rows = 0;
+        std::vector<uint8_t> indices;
+    };
+    struct Stretch;
+
   private:
-    bool failed(const char* what);
+    bool encode(Stretch& stretch) const;
 
     frontend::FrameScaler scaler_;
-    WebPAnimEncoder* encoder_ = nullptr;
-    std::vector<uint8_t> indices_;    // the frame at its output size
-    std::vector<uint32_t> picture_;   // what the decoder shows, 0xAARRGGBB
-    std::vector<uint32_t> previous_;  // the last picture given to the encoder
+    std::map<frontend::ColourLookup, int> palettes_;
+    std::vector<Change> changes_;
+    std::array<uint8_t, frontend::SCREEN_PIXELS> indices_{};  // the last frame kept
+    std::vector<uint32_t> picture_;                           // and what it shows
+    std::vector<uint32_t> next_;
     std::string error_;
 };
 
