@@ -86,6 +86,12 @@ class Host final : public pc::Monitor {
     int play();
 
     void modeSetting(uint8_t mode) override {
+        // The show ends before the frame asked for came (the last one): the
+        // monitor sees the end as ever.
+        if (unseen_ && !abandoned_ && mode == pc::MODE_TEXT) {
+            unseen_ = false;
+            console_.show(false);
+        }
         if (!unseen_)
             monitor_.modeSetting(mode);
     }
