@@ -171,9 +171,12 @@ void Host::startTicks(pc::TickMode mode) {
 int Host::play() {
     int status = 0;
     showFrom_ = std::clamp(options_.startFrame, 0L, static_cast<long>(kelvinos::SHOW_FRAMES) - 1);
-    for (;;) {
+    for (bool rerun = false;; rerun = true) {
         presents_ = 0;
-        unseen_ = showFrom_ > 0;
+        // A rerun is unseen up to its frame even when that is the first: its
+        // opening texts stay hidden, the console comes back with the picture,
+        // and a paused show shows that frame.
+        unseen_ = showFrom_ > 0 || rerun;
         abandoned_ = false;
         // Unseen frames go by on virtual time, as fast as the machine allows.
         startTicks(unseen_ ? pc::TickMode::Virtual : mode_);

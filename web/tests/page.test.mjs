@@ -349,17 +349,25 @@ describe('web page', { skip: Boolean(missing) }, () => {
       await page.keyboard.press('ArrowRight');
       await page.keyboard.press('ArrowRight');
       await page.waitForFunction((target) => kelvinosPage.frame === target, from + fiveSeconds, { timeout: 10_000 });
-      await page.keyboard.press('Space');
-      await page.waitForFunction((target) => !kelvinosPage.paused && kelvinosPage.frame > target + 5,
-                                 from + fiveSeconds, { timeout: 5_000 });
+      // Home while paused shows the first frame, as any seek shows its own.
       await page.keyboard.press('Home');
-      await page.waitForFunction(() => kelvinosPage.frame >= 0 && kelvinosPage.frame < 30, null, { timeout: 10_000 });
+      await page.waitForFunction(() => kelvinosPage.frame === 0, null, { timeout: 10_000 });
+      await page.waitForTimeout(3 * TICK_MS);
+      const first = await canvasNow(page);
+      assert.equal(first.frame, 0);
+      assert.equal(firstDifference(rgbOf(first.rgba), reference(0)), null, 'after Home');
+      await page.keyboard.press('Space');
+      await page.waitForFunction(() => !kelvinosPage.paused && kelvinosPage.frame > 5, null, { timeout: 5_000 });
       assert.equal(await page.evaluate(() => kelvinosPage.keysRead.length), keysBefore, 'a player key reached the show');
     });
 
     await page.keyboard.press('Escape');
     await showEnded(page, 10_000);
     assert.equal(await page.locator('#pause').isDisabled(), true, 'the pause button after the end');
+    // However often the show ran again unseen, the console ends with one banner.
+    const banner = runRenderer(RENDERER, DATA_DIR, ['--key', '0:27', '--trace', '/dev/null']).stdout.split('\n')[0];
+    assert.equal(await consoleText(page), `${banner}\n`);
+    assert.equal(await page.evaluate(() => kelvinosPage.exitStatus), 0);
     assert.deepEqual(errors, []);
     await page.close();
   });
