@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "tests/picture_fixtures.h"
 #include "tests/program_runner.h"
@@ -56,7 +59,10 @@ void expectStartUpFailure(const std::string& what, const std::string& expectedMe
     const std::string banner = result.standardOutput.substr(0, result.standardOutput.find('\n'));
     EXPECT_EQ(banner.rfind("Kelvinos 2", 0), 0u) << what << ": " << result.standardOutput;
     EXPECT_EQ(result.standardOutput, banner + "\n\n" + expectedMessage) << what;
-    EXPECT_EQ(result.standardError, "") << what;
+    // The renderer's own line after the show's message: where it looked.
+    EXPECT_EQ(result.standardError,
+              "kelvinos2-render: the pictures were looked for in " + data.path() + "\n")
+        << what;
     EXPECT_EQ(std::filesystem::file_size(out.file("trace.bin")), 0u)
         << what << ": the display was switched";
 }
@@ -64,6 +70,30 @@ void expectStartUpFailure(const std::string& what, const std::string& expectedMe
 void setWord(Bytes& file, size_t at, int value) {
     file[at] = static_cast<uint8_t>(value & 0xFF);
     file[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+TEST(StartUpFailures, PicturesAreFoundWhateverTheCaseOfTheirNames) {
+    TemporaryDirectory out;
+    const auto frameFrom = [&](const std::string& dir, const std::string& png) {
+        const auto result =
+            runProgram(rendererPath(), {"--data", dir, "--frame", "960", "--png", out.file(png)});
+        EXPECT_EQ(result.exitStatus, 0) << result.standardOutput << result.standardError;
+        std::ifstream in(out.file(png), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    TemporaryDirectory asShipped;
+    testing_support::writeShowPictures(asShipped.path());
+    // As copied from a DOS disk: lower case, mixed case.
+    TemporaryDirectory asCopied;
+    testing_support::writeShowPictures(asCopied.path());
+    for (const auto& [from, to] :
+         {std::pair{"KELV2.PCX", "kelv2.pcx"}, std::pair{"GARRA.PCX", "Garra.Pcx"},
+          std::pair{"SCEN2.PCX", "scen2.PCX"}}) {
+        std::filesystem::rename(asCopied.file(from), asCopied.file(to));
+    }
+    const std::string expected = frameFrom(asShipped.path(), "shipped.png");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(frameFrom(asCopied.path(), "copied.png"), expected);
 }
 
 TEST(StartUpFailures, EachKindOfDamageIsRefusedWithThePicturesName) {

@@ -145,6 +145,8 @@ class Host final : public pc::Monitor {
 
 std::atomic<Host*> playing{nullptr};
 std::atomic<void (*)()> frontEndAtExit{nullptr};
+std::atomic<const char*> frontEndName{nullptr};
+std::string frontEndPictureFolder;  // set before the show runs, read at exit
 
 void stopTicks() {
     pc::stopTicks();
@@ -160,6 +162,12 @@ void cleanUpAtExit() {
         host->restoreConsole();
     if (void (*atExit)() = frontEndAtExit.exchange(nullptr))
         atExit();
+    const char* name = frontEndName.exchange(nullptr);
+    if (name && !frontEndPictureFolder.empty()) {
+        std::fflush(stdout);  // the show's message first
+        std::fprintf(stderr, "%s: the pictures were looked for in %s\n", name,
+                     frontEndPictureFolder.c_str());
+    }
 }
 
 void Host::startTicks(pc::TickMode mode) {
@@ -260,6 +268,8 @@ int playShow(pc::Monitor& monitor, pc::TickMode mode, const PlayOptions& options
         installStopSignals();
     pc::setTickListener(options.tickListener);
     frontEndAtExit.store(options.atExit);
+    frontEndPictureFolder = options.pictureFolder;
+    frontEndName.store(options.programName);
     playing.store(&host);
     static const bool cleanUpRegistered = std::atexit(cleanUpAtExit) == 0;
     (void)cleanUpRegistered;
@@ -269,6 +279,7 @@ int playShow(pc::Monitor& monitor, pc::TickMode mode, const PlayOptions& options
     stopTicks();
     playing.store(nullptr);
     frontEndAtExit.store(nullptr);
+    frontEndName.store(nullptr);
     pc::attachMonitor(nullptr);
     return status;
 }

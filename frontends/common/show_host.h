@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/frontend.h"
 
@@ -26,6 +27,12 @@ struct PlayOptions {
     // then, after the ticks have stopped, to undo what must not outlive the
     // process (a raw terminal); may be null.
     void (*atExit)() = nullptr;
+    // After a start-up failure (a picture missing or damaged), a line of the
+    // front end's own on standard error, after the show's message, names the
+    // folder the pictures were looked for in: "PROGRAM: the pictures were
+    // looked for in FOLDER". No line unless both are given.
+    const char* programName = nullptr;
+    std::string pictureFolder;
     // The frame (from 0) the monitor first shows; the ones before it run unseen.
     long startFrame = 0;
     // Keeps what the show prints from the console while it reruns unseen

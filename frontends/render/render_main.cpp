@@ -397,6 +397,8 @@ int main(int argc, char** argv) {
     openTrace = trace.get();
     frontend::PlayOptions play;
     play.atExit = keepTraceAtExit;
+    play.programName = "kelvinos2-render";
+    play.pictureFolder = frontend::enteredDataDir();
     const int status = frontend::playShow(monitor, pc::TickMode::Virtual, play);
     openTrace = nullptr;
     progress.clear();

@@ -77,6 +77,8 @@ int run(const Options& options) {
     frontend::PlayOptions play;
     play.tickListener = wakeOnTick;
     play.atExit = cleanUpAtExit;
+    play.programName = "kelvinos2";
+    play.pictureFolder = frontend::enteredDataDir();
     play.startFrame = options.startFrame;
     const int status = frontend::playShow(monitor, pc::TickMode::RealTime, play);
 

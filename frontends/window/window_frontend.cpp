@@ -90,6 +90,8 @@ int WindowFrontend::play() {
 
     frontend::PlayOptions play;
     play.startFrame = options_.startFrame;
+    play.programName = "kelvinos2";
+    play.pictureFolder = frontend::enteredDataDir();
     play.ticksStarted = [&presentLog] { presentLog.setTicksStart(PresentLog::Clock::now()); };
     const int status = frontend::playShow(monitor, pc::TickMode::RealTime, play);
     // A log that could not be written is a failure, even of a show that ended well.
