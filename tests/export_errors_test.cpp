@@ -2,8 +2,11 @@
 // non-zero status, and no file, whole or half-written, under any name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -221,6 +224,70 @@ TEST(ExportError, TheGifWriterGivesUpWhenAStopIsAsked) {
     EXPECT_EQ(writer.error(), "stopped");
     EXPECT_EQ(std::ftell(file), 0L);
     std::fclose(file);
+}
+
+// Outputs that would take the place of an input, of each other or of the
+// show's own text are refused before the show starts; what was there stays.
+TEST(ExportError, AnOutputInTheWayOfAnotherIsRefusedAndNothingIsReplaced) {
+    const struct {
+        const char* what;
+        std::vector<std::string> options;  // PICTURES, OUT: the folders
+        const char* message;
+    } cases[] = {
+        {"the pictures' folder missing",
+         {"--data", "OUT/none", "--trace", "OUT/keep"},
+         "cannot use the picture directory"},
+        {"a trace over a picture",
+         {"--trace", "PICTURES/SCEN2.PCX"},
+         "--trace PICTURES/SCEN2.PCX would replace the picture"},
+        {"a GIF over a picture through a link",
+         {"--gif", "OUT/link-to-garra"},
+         "would replace the picture"},
+        {"the trace and the GIF in one file",
+         {"--trace", "OUT/keep", "--gif", "OUT/keep"},
+         "OUT/keep is given to both --trace and --gif"},
+        {"a PNG and the ROM font in one file, by two names",
+         {"--rom-font", "OUT/keep", "--frame", "1", "--png", "OUT/link-to-keep"},
+         "is given to both --rom-font and --png"},
+        {"the trace to standard output",
+         {"--trace", "/dev/stdout"},
+         "--trace /dev/stdout is standard output, where the show writes its text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryDirectory pictures;
+        writeShowPictures(pictures.path());
+        TemporaryDirectory out;
+        writeFile(out.file("keep"), {'k', 'e', 'e', 'p'});
+        std::filesystem::create_symlink(pictures.file("GARRA.PCX"), out.file("link-to-garra"));
+        std::filesystem::create_symlink(out.file("keep"), out.file("link-to-keep"));
+        const auto before = std::filesystem::file_size(pictures.file("SCEN2.PCX"));
+        std::vector<std::string> arguments = {"--data", pictures.path()};
+        auto place = [&](std::string text) {
+            for (const auto& [name, path] : {std::pair{std::string("PICTURES"), pictures.path()},
+                                             std::pair{std::string("OUT"), out.path()}}) {
+                for (size_t at = text.find(name); at != std::string::npos; at = text.find(name))
+                    text.replace(at, name.size(), path);
+            }
+            return text;
+        };
+        for (const std::string& option : c.options)
+            arguments.push_back(place(option));
+        // Standard output is a pipe here, as in `| head`.
+        const auto result = runProgram(rendererPath(), arguments);
+        EXPECT_EQ(result.exitStatus, 2);
+        EXPECT_NE(result.standardError.find(place(c.message)), std::string::npos)
+            << result.standardError;
+        EXPECT_EQ(result.standardOutput, "") << "the show started";
+        std::ifstream kept(out.file("keep"));
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
+        EXPECT_EQ(std::filesystem::file_size(pictures.file("SCEN2.PCX")), before);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(out.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"keep", "link-to-garra", "link-to-keep"}));
+    }
 }
 
 }  // namespace
