@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"ClipOfNothing",
                   {"--to", "20", "--trace", "OUT/t"},
                   2,
-                  "--from and --to need --gif, --webp, --png DIR or --video"},
+                  "--from and --to need --gif, --webp, --png DIR, --video or --subtitles"},
         ErrorCase{"FrameWithoutPng",
                   {"--frame", "3", "--gif", "OUT/a.gif"},
                   2,

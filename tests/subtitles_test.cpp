@@ -435,6 +435,21 @@ TEST(RendererSubtitles, AnEscEndsThemWithTheShow) {
               "2\n00:00:15,379 --> 00:00:17,302\nHey, where'd we go?\n\n");
 }
 
+TEST(RendererSubtitles, AClipsAreTimedFromItsFirstFrame) {
+    testing_support::TemporaryDirectory directory;
+    const std::string path = directory.file("clip.srt");
+    // Frames 300 to 420: the end of "Cade^ no's?" (280 to 349), all of "Onde
+    // esta' voce^?" (350 to 409), the start of "E eu?" (410 to 469).
+    const auto result = testing_support::runProgram(
+        testing_support::rendererPath(),
+        {"--from", "300", "--to", "420", "--subtitles", path, "--data", directory.file("x")});
+    ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+    EXPECT_EQ(readFile(path),
+              "1\n00:00:00,000 --> 00:00:02,746\nCad\u00ea n\u00f3s?\n\n"
+              "2\n00:00:02,746 --> 00:00:06,042\nOnde est\u00e1 voc\u00ea?\n\n"
+              "3\n00:00:06,042 --> 00:00:06,646\nE eu?\n\n");
+}
+
 TEST(RendererSubtitles, BadArgumentsAreRefusedAndWriteNothing) {
     testing_support::TemporaryDirectory directory;
     const std::vector<std::vector<std::string>> cases = {

@@ -379,7 +379,7 @@ int main(int argc, char** argv) {
         // The words do not depend on the pictures: with nothing else asked for, no show to play.
         if (options.gifPath.empty() && options.webpPath.empty() && options.pngPath.empty() &&
             options.videoPath.empty() && !trace) {
-            if (!subtitles->finish(expectedFrames(options), error))
+            if (!subtitles->finish(options.from, expectedFrames(options), error))
                 fail(error);
             return 0;
         }
@@ -432,7 +432,8 @@ int main(int argc, char** argv) {
         if (sink.get() != exports.singlePng && !sink->finish(monitor.frames(), error))
             return stoppedFromOutside() ? pc::stopExitStatus() : giveUp(error);
     }
-    if (subtitles && !subtitles->finish(monitor.frames(), error))
+    if (subtitles && !subtitles->finish(options.from,
+                                        std::min(monitor.frames(), expectedFrames(options)), error))
         return giveUp(error);
     if (trace && !trace->keep(error))
         return giveUp(error);

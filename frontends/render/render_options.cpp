@@ -36,9 +36,9 @@ const char* const USAGE =
     "                   if it is missing, and gets the frames once they are all written\n"
     "  --overwrite      with --png DIR: replace the frames (frame-*.png) DIR holds already\n"
     "  --frame N        with --png FILE: frame N alone (from 0) as the PNG file FILE\n"
-    "  --from N         --gif, --webp, --png DIR and --video start at frame N (from 0),\n"
-    "                   with that frame's whole picture and colours; PNG files keep the\n"
-    "                   show's numbers\n"
+    "  --from N         --gif, --webp, --png DIR, --video and --subtitles start at frame N\n"
+    "                   (from 0), with that frame's whole picture and colours; PNG files\n"
+    "                   keep the show's numbers; subtitles are timed from frame N\n"
     "  --to N           ... and end with frame N (default: the show's last)\n"
     "  --video FILE     a video at the timer's exact rate, through the ffmpeg program\n"
     "                   (Debian package ffmpeg): MP4, or Matroska for FILE.mkv; H.264 in\n"
@@ -184,8 +184,8 @@ Options parseOptions(int argc, char** argv) {
     if (clipped && options.frame >= 0)
         usageError("--from and --to are for a clip; --frame N --png FILE writes one frame");
     if (clipped && options.gifPath.empty() && options.webpPath.empty() && options.pngPath.empty() &&
-        options.videoPath.empty()) {
-        usageError("--from and --to need --gif, --webp, --png DIR or --video");
+        options.videoPath.empty() && options.subtitlesPath.empty()) {
+        usageError("--from and --to need --gif, --webp, --png DIR, --video or --subtitles");
     }
     if (options.to >= 0 && options.to < options.from) {
         usageError("--to " + std::to_string(options.to) + " comes before --from " +

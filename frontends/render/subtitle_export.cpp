@@ -12,9 +12,9 @@ bool SubtitleExport::open(std::string& error) {
     return file_.open(error);
 }
 
-bool SubtitleExport::finish(long frames, std::string& error) {
+bool SubtitleExport::finish(long from, long end, std::string& error) {
     const std::string text =
-        frontend::formatSubtitles(frontend::clipSubtitles(frontend::showSubtitles(), 0, frames),
+        frontend::formatSubtitles(frontend::clipSubtitles(frontend::showSubtitles(), from, end),
                                   language_, *frontend::subtitleFormatFor(file_.path()));
     return file_.write(reinterpret_cast<const uint8_t*>(text.data()), text.size(), error) &&
            file_.commit(error);

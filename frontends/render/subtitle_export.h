@@ -15,9 +15,10 @@ class SubtitleExport {
         : file_(path), language_(language) {}
     // Opens the file under its temporary name; on failure sets `error`.
     bool open(std::string& error);
-    // Writes the subtitles of the show's first `frames` frames and gives the
-    // file its name. On failure nothing is left and `error` says why.
-    bool finish(long frames, std::string& error);
+    // Writes the subtitles of the show's frames `from` to `end` - 1, timed
+    // from frame `from` as a clip of them is, and gives the file its name. On
+    // failure nothing is left and `error` says why.
+    bool finish(long from, long end, std::string& error);
 
   private:
     frontend::OutputFile file_;
