@@ -4,6 +4,7 @@
 #   sh tools/setup.sh test   installs what the tests need, builds everything and runs the tests
 #   sh tools/setup.sh install  builds the programs and installs them in /usr/local
 #   sh tools/setup.sh package  builds the Debian package build-package/kelvinos2_<version>_<arch>.deb
+#   sh tools/setup.sh dos    builds KELVINOS.COM, the show as a DOS program, and plays it in DOSBox
 # Further arguments after "play" are passed to kelvinos2 (e.g. --terminal).
 set -eu
 
@@ -16,9 +17,11 @@ BUILD_PACKAGES="g++ make cmake pkg-config zlib1g-dev libgif-dev libpng-dev libwe
 # dpkg-shlibdeps (dpkg-dev) and file work out the package's dependencies.
 PACKAGE_PACKAGES="dpkg-dev file"
 TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev python3 xvfb xdotool tmux
-    ffmpeg gifsicle emscripten chromium python3-webvtt"
+    ffmpeg gifsicle emscripten chromium python3-webvtt g++-multilib dosbox"
 # The package's tests: lint it, install it in a fresh Debian root.
 TEST_PACKAGES="$TEST_PACKAGES $PACKAGE_PACKAGES lintian appstream desktop-file-utils debootstrap"
+# KELVINOS.COM: clang's 16-bit code against the i386 headers, played in DOSBox.
+DOS_PACKAGES="clang g++-multilib dosbox"
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -78,8 +81,20 @@ case "$what" in
         (cd build-package && cpack -G DEB >/dev/null)
         ls build-package/kelvinos2_*.deb
         ;;
+    dos)
+        # shellcheck disable=SC2086
+        install_packages $BUILD_PACKAGES $DOS_PACKAGES
+        cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKELVINOS_TESTS=OFF >/dev/null
+        cmake --build build -j "$jobs" --target kelvinos-dos
+        # DOSBox's drive C: the program with the pictures beside it.
+        drive=build/dos/drive-c
+        mkdir -p "$drive"
+        cp build/dos/KELVINOS.COM data/KELV2.PCX data/GARRA.PCX data/SCEN2.PCX "$drive"/
+        echo "KELVINOS.COM is in $drive; playing it in DOSBox (type exit to leave DOSBox)" >&2
+        exec dosbox -c "mount c \"$(pwd)/$drive\"" -c "c:" -c KELVINOS
+        ;;
     *)
-        echo "usage: sh tools/setup.sh play [kelvinos2 options] | test | install | package" >&2
+        echo "usage: sh tools/setup.sh play [kelvinos2 options] | test | install | package | dos" >&2
         exit 2
         ;;
 esac

@@ -1,0 +1,145 @@
+// platform/pc.h on a real PC: the video BIOS, frame memory at A0000h, the VGA's
+// ports, the timer tick on vector 1Ch, the keyboard through DOS and the ROM
+// BIOS font. Every service also tells the check mode what it did.
+#include "dos/pc_dos.h"
+
+#include <cstring>
+
+#include "dos/check_mode.h"
+#include "dos/dos_calls.h"
+#include "platform/pc.h"
+
+extern "C" {
+// In start.S.
+void tickStub();
+void callPreviousTickVector();
+extern uint32_t previousTickVector;
+extern pc::TickHandler tickTarget;
+extern volatile uint8_t breakRequested;
+}
+
+namespace pc {
+
+namespace {
+
+constexpr uint8_t TICK_VECTOR = 0x1C;
+constexpr uint32_t FRAME_MEMORY_LINEAR = 0xA0000;
+constexpr uint8_t KEY_ESC = 27;
+
+uint8_t fontTable[ROM_FONT_BYTES];
+bool tickStubInstalled = false;
+int32_t presents = 0;
+
+}  // namespace
+
+const uint8_t (&romFont)[ROM_FONT_BYTES] = fontTable;
+
+void setVideoMode(uint8_t mode) {
+    asm volatile("int $0x10"
+                 :
+                 : "a"(static_cast<uint16_t>(mode))
+                 : "bx", "cx", "dx", "si", "di", "cc", "memory");
+    dos::checkMode(mode);
+}
+
+void copyToFrameMemory(const uint8_t* source, int byteCount) {
+    const int count = byteCount < 0                    ? 0
+                      : byteCount > FRAME_MEMORY_BYTES ? FRAME_MEMORY_BYTES
+                                                       : byteCount;
+    uint8_t* const frameMemory = dos::linearPointer(FRAME_MEMORY_LINEAR);
+    std::memcpy(frameMemory, source, static_cast<unsigned>(count));
+    if (dos::checkActive()) {
+        dos::checkPresent(frameMemory, FRAME_MEMORY_BYTES);
+        dos::checkBeforeFrame(++presents);
+    }
+}
+
+void outPort(uint16_t port, uint8_t value) {
+    asm volatile("outb %%al, %%dx" : : "a"(value), "d"(port));
+    dos::checkPort(port, value);
+}
+
+TickHandler getTickVector() {
+    if (tickStubInstalled)
+        return tickTarget;
+    previousTickVector = dos::getVector(TICK_VECTOR);
+    return &callPreviousTickVector;
+}
+
+void setTickVector(TickHandler handler) {
+    if (handler == &callPreviousTickVector) {
+        if (tickStubInstalled) {
+            dos::setVector(TICK_VECTOR, previousTickVector);
+            tickStubInstalled = false;
+        }
+        return;
+    }
+    tickTarget = handler;
+    if (!tickStubInstalled) {
+        if (previousTickVector == 0)
+            previousTickVector = dos::getVector(TICK_VECTOR);
+        dos::setVector(TICK_VECTOR, dos::vectorTo(reinterpret_cast<const void*>(&tickStub)));
+        tickStubInstalled = true;
+    }
+}
+
+uint32_t biosTickCount() {
+    uint32_t count;
+    dos::copyFromSegment(0x0040, 0x006C, &count, sizeof count);
+    return count;
+}
+
+void halt() {
+    asm volatile("sti\n\thlt" ::: "memory");
+}
+
+bool keyWaiting() {
+    if (breakRequested || dos::checkKeyWaiting())
+        return true;
+    dos::Registers r;
+    r.ax = 0x0B00;
+    dos::int21(r);
+    // The status call is where DOS notices Ctrl-C; our handler then notes it.
+    return breakRequested || (r.ax & 0xFF) != 0;
+}
+
+uint8_t readKey() {
+    uint8_t key = 0;
+    if (breakRequested) {
+        key = KEY_ESC;
+    } else if (dos::checkKeyWaiting()) {
+        key = dos::checkReadKey();
+    } else {
+        dos::Registers r;
+        r.ax = 0x0B00;
+        dos::int21(r);
+        if ((r.ax & 0xFF) != 0) {
+            r.ax = 0x0700;
+            dos::int21(r);
+            key = static_cast<uint8_t>(r.ax);
+        }
+        if (breakRequested)
+            key = KEY_ESC;
+    }
+    dos::checkKey(key);
+    return key;
+}
+
+}  // namespace pc
+
+namespace dos {
+
+void loadMachineFont() {
+    copyFromSegment(0xF000, 0xFA6E, pc::fontTable, pc::ROM_FONT_BYTES);
+}
+
+const uint8_t* machineFont() {
+    return pc::fontTable;
+}
+
+void restoreTickVector() {
+    if (pc::tickStubInstalled)
+        pc::setTickVector(&callPreviousTickVector);
+}
+
+}  // namespace dos
