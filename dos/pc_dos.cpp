@@ -25,6 +25,7 @@ namespace {
 constexpr uint8_t TICK_VECTOR = 0x1C;
 constexpr uint32_t FRAME_MEMORY_LINEAR = 0xA0000;
 constexpr uint8_t KEY_ESC = 27;
+constexpr uint8_t KEY_CTRL_C = 3;
 
 uint8_t fontTable[ROM_FONT_BYTES];
 bool tickStubInstalled = false;
@@ -118,9 +119,13 @@ uint8_t readKey() {
             dos::int21(r);
             key = static_cast<uint8_t>(r.ax);
         }
-        if (breakRequested)
-            key = KEY_ESC;
     }
+    // Function 07h hands Ctrl-C over as a byte where DOS did not catch it
+    // first (DOSBox never does): it is the same break.
+    if (key == KEY_CTRL_C)
+        breakRequested = 1;
+    if (breakRequested)
+        key = KEY_ESC;
     dos::checkKey(key);
     return key;
 }

@@ -182,8 +182,9 @@ TEST(DosProgram, PlaysTheWholeShowFrameForFrameAsTheRenderer) {
     const RendererRun renderer = renderWith(dir, dos.fontPath, {});
     // Banner, empty line, banner, in DOS text.
     EXPECT_EQ(dos.output, dosText(renderer.output));
-    EXPECT_EQ(count(splitLines(renderer.output), 'K'),
-              3);  // the banners' "Kelvinos" lines and nothing else
+    const std::string banner = dos.output.substr(0, dos.output.find("\r\n"));
+    EXPECT_EQ(banner.rfind("Kelvinos 2 v", 0), 0u) << dos.output;
+    EXPECT_EQ(dos.output, banner + "\r\n\r\n" + banner + "\r\n");
     EXPECT_EQ(count(dos.records, 'P'), 2415);
     expectSameRecords(dos.records, renderer.records);
     expectVectorsPutBack(dos);
@@ -200,10 +201,11 @@ TEST(DosProgram, EndsAtEscInFrame500) {
     expectVectorsPutBack(dos);
 }
 
-// Ctrl-C (from DOS, interrupt 23h) and Ctrl-Break (from the BIOS, 1Bh) end the
-// show as ESC does, and the keyboard gives ESC from then on.
+// Ctrl-C (from DOS, interrupt 23h, or as the key byte 3 where DOS lets it
+// through) and Ctrl-Break (from the BIOS, 1Bh) end the show as ESC does, and
+// the keyboard gives ESC from then on.
 TEST(DosProgram, CtrlCAndCtrlBreakEndTheShowAsEsc) {
-    for (const char* tail : {" /CHECK /CTRLC:100", " /CHECK /BREAK:100"}) {
+    for (const char* tail : {" /CHECK /CTRLC:100", " /CHECK /BREAK:100", " /CHECK /KEY:100:3"}) {
         TemporaryDirectory dir;
         const DosRun dos = runInDosBox(dir, tail);
         EXPECT_EQ(dos.status, 0) << tail;
