@@ -227,7 +227,8 @@ TEST(DosProgram, AMissingPictureIsNamedAndEndsWithStatus1) {
     fs::create_directory(dir.file("pictures"));
     fs::copy_file(DATA_DIR + "/KELV2.PCX", dir.file("pictures/KELV2.PCX"));
     fs::copy_file(DATA_DIR + "/SCEN2.PCX", dir.file("pictures/SCEN2.PCX"));
-    const ProgramResult renderer = runProgram(rendererPath(), {"--data", dir.file("pictures")});
+    const ProgramResult renderer = runProgram(
+        rendererPath(), {"--data", dir.file("pictures"), "--trace", dir.file("trace.bin")});
     EXPECT_EQ(renderer.exitStatus, 1);
     EXPECT_NE(renderer.standardOutput.find("GARRA.PCX"), std::string::npos);
     EXPECT_EQ(dos.output, dosText(renderer.standardOutput));
