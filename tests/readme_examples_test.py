@@ -22,6 +22,7 @@ NOT_RUN = (
     ("apt-get install", "installs the package; PackageInstallsInACleanDebianRoot"),
     ("web/build.sh", "builds and serves the web page; WebPageInChromium"),
     ("cmake ", "builds the project; the build these tests run from"),
+    ("dosbox ", "plays KELVINOS.COM in a DOSBox window; the DosProgram tests play it headless"),
 )
 OUTPUT_OPTIONS = {"--gif", "--webp", "--png", "--video", "--subtitles", "--trace"}
 
