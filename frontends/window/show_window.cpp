@@ -16,6 +16,29 @@ bool takesOurPixels(const SDL_Surface* surface) {
     return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
 }
 
+// The part of display `display` that windows may cover: without panels and
+// docks where the window system says where they are.
+bool usableArea(int display, ScreenRect& area) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayUsableBounds(display, &bounds) != 0 &&
+        SDL_GetDisplayBounds(display, &bounds) != 0)
+        return false;
+    area = {bounds.x, bounds.y, bounds.w, bounds.h};
+    return area.width > 0 && area.height > 0;
+}
+
+// The window's frame once the window system has told it. All zeros is what
+// SDL gives where it does not know, as for a window not yet shown.
+bool knownFrame(SDL_Window* window, FrameBorders& frame) {
+    FrameBorders got;
+    if (SDL_GetWindowBordersSize(window, &got.top, &got.left, &got.bottom, &got.right) != 0)
+        return false;
+    if (got.top <= 0 && got.left <= 0 && got.bottom <= 0 && got.right <= 0)
+        return false;
+    frame = got;
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<ShowWindow> ShowWindow::create(bool fullscreen, bool subtitles,
@@ -24,9 +47,19 @@ std::unique_ptr<ShowWindow> ShowWindow::create(bool fullscreen, bool subtitles,
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    shown->window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      DEFAULT_WINDOW_WIDTH, defaultWindowHeight(subtitles), flags);
+    // On the first display, as SDL_WINDOWPOS_CENTERED would be; three times
+    // the picture, centred, where the display's size cannot be had.
+    ScreenRect place = {0, 0, 3 * BASE_PICTURE_WIDTH,
+                        windowHeightFor(3 * BASE_PICTURE_HEIGHT, subtitles)};
+    ScreenRect usable;
+    const bool placed = usableArea(0, usable);
+    if (placed)
+        place = openingPlacement(usable, ASSUMED_FRAME, subtitles);
+    shown->window_ = SDL_CreateWindow(TITLE, placed ? place.x : SDL_WINDOWPOS_CENTERED,
+                                      placed ? place.y : SDL_WINDOWPOS_CENTERED, place.width,
+                                      place.height, flags);
     shown->bandOn_ = subtitles;
+    shown->subtitlesAtOpening_ = subtitles;
     if (!shown->window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -47,9 +80,28 @@ ShowWindow::~ShowWindow() {
 }
 
 void ShowWindow::show() {
+    const bool firstTime = !shownBefore_;
+    shownBefore_ = true;
     SDL_ShowWindow(window_);
+    if (firstTime)
+        fitToFrame();
     SDL_RaiseWindow(window_);
     showCursorUnlessFullscreen();
+}
+
+void ShowWindow::fitToFrame() {
+    // Shown, the window may know its real frame: placed again for it, once,
+    // before anyone has moved it.
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)
+        return;
+    FrameBorders frame;
+    ScreenRect usable;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (!knownFrame(window_, frame) || display < 0 || !usableArea(display, usable))
+        return;
+    const ScreenRect place = openingPlacement(usable, frame, subtitlesAtOpening_);
+    SDL_SetWindowSize(window_, place.width, place.height);
+    SDL_SetWindowPosition(window_, place.x, place.y);
 }
 
 void ShowWindow::toggleFullscreen() {

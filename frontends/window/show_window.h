@@ -22,9 +22,10 @@ namespace window {
 
 class ShowWindow {
   public:
-    // Creates the window hidden (it appears with show()), 960 x 720 unless
-    // `fullscreen`, taller by the subtitle band with `subtitles`. Needs SDL's
-    // video subsystem. Null with `error` set on failure.
+    // Creates the window hidden (it appears with show()), the picture at the
+    // largest whole multiple of 320 x 240 that fits the screen, taller by the
+    // subtitle band with `subtitles`; covering the screen with `fullscreen`.
+    // Needs SDL's video subsystem. Null with `error` set on failure.
     static std::unique_ptr<ShowWindow> create(bool fullscreen, bool subtitles, std::string& error);
     ~ShowWindow();
     ShowWindow(const ShowWindow&) = delete;
@@ -58,6 +59,7 @@ class ShowWindow {
   private:
     ShowWindow() = default;
     void showCursorUnlessFullscreen();
+    void fitToFrame();
     uint32_t* pixelsFor(SDL_Surface* surface, int& pitch);
 
     SDL_Window* window_ = nullptr;
@@ -67,6 +69,8 @@ class ShowWindow {
     WindowLayout layout_;
     SubtitleBand band_;
     bool bandOn_ = false;
+    bool subtitlesAtOpening_ = false;
+    bool shownBefore_ = false;
     std::string subtitle_;
     bool subtitleDim_ = false;
     bool bandDirty_ = true;

@@ -16,11 +16,30 @@ int bandHeightFor(int height) {
 
 }  // namespace
 
-int defaultWindowHeight(bool subtitles) {
+int windowHeightFor(int pictureHeight, bool subtitles) {
     if (!subtitles)
-        return DEFAULT_WINDOW_HEIGHT;
+        return pictureHeight;
     // The band's sixth on top of the picture's full height.
-    return DEFAULT_WINDOW_HEIGHT * BAND_SHARE / (BAND_SHARE - 1);
+    return pictureHeight * BAND_SHARE / (BAND_SHARE - 1);
+}
+
+ScreenRect openingPlacement(const ScreenRect& usable, const FrameBorders& frame, bool subtitles) {
+    const int roomWidth = usable.width - frame.left - frame.right;
+    const int roomHeight = usable.height - frame.top - frame.bottom;
+    int scale = 1;
+    while (BASE_PICTURE_WIDTH * (scale + 1) <= roomWidth &&
+           windowHeightFor(BASE_PICTURE_HEIGHT * (scale + 1), subtitles) <= roomHeight)
+        ++scale;
+    ScreenRect window;
+    window.width = BASE_PICTURE_WIDTH * scale;
+    window.height = windowHeightFor(BASE_PICTURE_HEIGHT * scale, subtitles);
+    // The frame centred; where even the smallest window is too big, its
+    // title bar stays on the screen, where it can be taken hold of.
+    const int outerWidth = window.width + frame.left + frame.right;
+    const int outerHeight = window.height + frame.top + frame.bottom;
+    window.x = usable.x + std::max((usable.width - outerWidth) / 2, 0) + frame.left;
+    window.y = usable.y + std::max((usable.height - outerHeight) / 2, 0) + frame.top;
+    return window;
 }
 
 WindowLayout layoutFor(int width, int height, bool subtitles) {

@@ -13,11 +13,37 @@ struct WindowLayout {
     int bandHeight = 0;
 };
 
-// The window's size when it opens: 960 x 720 (the picture three times, 4:3),
-// and the band's rows below that while subtitles are on.
-inline constexpr int DEFAULT_WINDOW_WIDTH = 960;
-inline constexpr int DEFAULT_WINDOW_HEIGHT = 720;
-int defaultWindowHeight(bool subtitles);
+// A rectangle on the screen, in the window system's coordinates.
+struct ScreenRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// How far a window's frame (title bar, edges) reaches beyond its contents.
+struct FrameBorders {
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+};
+
+// Most window systems only know a window's frame once it is on the screen;
+// until then, room for a title bar and thin edges.
+inline constexpr FrameBorders ASSUMED_FRAME = {40, 8, 8, 8};
+
+// The window's height for a picture of `pictureHeight` rows: the band's rows
+// below it while subtitles are on.
+int windowHeightFor(int pictureHeight, bool subtitles);
+
+// Where the window opens: the picture at the largest whole multiple of
+// 320 x 240 (4:3, every pixel the same block) whose window, frame included,
+// fits the screen's `usable` area (its panels and docks left out), at least
+// 320 x 240; the window and its frame centred in that area.
+inline constexpr int BASE_PICTURE_WIDTH = 320;
+inline constexpr int BASE_PICTURE_HEIGHT = 240;
+ScreenRect openingPlacement(const ScreenRect& usable, const FrameBorders& frame, bool subtitles);
 
 // For a window of `width` x `height` pixels. The band takes a sixth of the
 // height, at least MIN_BAND_HEIGHT rows (never more than a third).

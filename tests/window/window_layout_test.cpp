@@ -53,8 +53,46 @@ TEST(WindowLayout, WithoutSubtitlesThePictureHasTheWindow) {
     EXPECT_EQ(layout.pictureTop, 0);
     EXPECT_EQ(layout.pictureHeight, 720);
     EXPECT_EQ(layout.bandHeight, 0);
-    EXPECT_EQ(defaultWindowHeight(false), 720);
-    EXPECT_EQ(defaultWindowHeight(true), 864);
+    EXPECT_EQ(windowHeightFor(720, false), 720);
+    EXPECT_EQ(windowHeightFor(720, true), 864);
+}
+
+TEST(WindowPlacement, TheLargestWholeMultipleThatFitsFrameAndAllCentredInTheUsableArea) {
+    struct Case {
+        const char* screen;
+        ScreenRect usable;
+        FrameBorders frame;
+        bool subtitles;
+        ScreenRect expected;
+    };
+    const FrameBorders none = {0, 0, 0, 0};
+    const Case cases[] = {
+        // 3 x 240 and a title bar do not fit 600 rows.
+        {"1024 x 600", {0, 0, 1024, 600}, ASSUMED_FRAME, false, {192, 76, 640, 480}},
+        {"1920 x 1080", {0, 0, 1920, 1080}, ASSUMED_FRAME, false, {320, 76, 1280, 960}},
+        // A panel at the top: 720 rows and the frame no longer fit under it.
+        {"1366 x 768, 32-row panel",
+         {0, 32, 1366, 736},
+         ASSUMED_FRAME,
+         false,
+         {363, 176, 640, 480}},
+        // 1280 columns are a 4 x picture but leave no room for the edges.
+        {"1280 x 1024", {0, 0, 1280, 1024}, ASSUMED_FRAME, false, {160, 168, 960, 720}},
+        {"1280 x 960, no frame", {0, 0, 1280, 960}, none, false, {0, 0, 1280, 960}},
+        // The band's rows count: 4 x with the band is 1152 rows.
+        {"1920 x 1080, subtitles", {0, 0, 1920, 1080}, ASSUMED_FRAME, true, {480, 124, 960, 864}},
+        {"second screen", {1920, 0, 1024, 600}, {30, 4, 4, 4}, false, {2112, 73, 640, 480}},
+        // Smaller than the smallest window: 320 x 240 still, its title bar on the screen.
+        {"300 x 200", {0, 0, 300, 200}, ASSUMED_FRAME, false, {8, 40, 320, 240}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        const ScreenRect got = openingPlacement(c.usable, c.frame, c.subtitles);
+        EXPECT_EQ(got.x, c.expected.x);
+        EXPECT_EQ(got.y, c.expected.y);
+        EXPECT_EQ(got.width, c.expected.width);
+        EXPECT_EQ(got.height, c.expected.height);
+    }
 }
 
 }  // namespace

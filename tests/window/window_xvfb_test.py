@@ -52,7 +52,7 @@ class WindowTest(unittest.TestCase):
         shutil.rmtree(cls.work)
 
     def setUp(self):
-        self.session = xvfb_session.XvfbSession()
+        self.session = xvfb_session.XvfbSession()  # 1280 x 1024: the window opens at 960 x 720
         self.cwd = tempfile.mkdtemp(dir=self.work)
 
     def tearDown(self):
@@ -99,12 +99,12 @@ class WindowTest(unittest.TestCase):
         """The window as on screen now: its geometry and a pixel lookup."""
         return self.session.geometry(self.window), self.session.screenshot()[2]
 
-    def compare_with_rendered(self, frame_number, captured=None):
+    def compare_with_rendered(self, frame_number, captured=None, size=(960, 720)):
         """The window's pixels (now, or as captured) against the renderer's frame:
         (wrong pixels, lit pixels)."""
         frame, colours, mask = xvfb_session.rendered_frame(RENDERER, self.data, frame_number, self.cwd)
         (x0, y0, width, height), pixel = captured or self.capture()
-        self.assertEqual((width, height), (960, 720))
+        self.assertEqual((width, height), size)
         return self.compare_frame(pixel, (x0, y0), picture_rect(width, height), frame, colours, mask)
 
     def assert_shows_frame(self, *comparison):
@@ -139,6 +139,28 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(wrong[:5], [], "%d of 64,000 pixels differ" % len(wrong))
         self.program.send_signal(signal.SIGTERM)
         self.finish(10)
+
+    def test_the_window_opens_at_the_largest_multiple_that_fits_the_screen_centred(self):
+        # With no window manager the frame is unknown: room is left for a 40-row
+        # title bar and 8-pixel edges, and the window and that frame are centred.
+        for screen, options, expected in (
+                ((1024, 600), (), (192, 76, 640, 480)),
+                ((1920, 1080), (), (320, 76, 1280, 960)),
+                ((1920, 1080), ("--subtitles", "en"), (480, 124, 960, 864))):
+            with self.subTest(screen=screen, options=options):
+                self.session.close()
+                self.session = xvfb_session.XvfbSession(*screen)
+                self.start(*options)
+                self.sleep_until(TITLE_SECONDS)
+                geometry = self.session.geometry(self.window)
+                self.assertEqual(geometry, expected)
+                if not options:
+                    # All of the picture on the screen, as the renderer draws it.
+                    wrong, lit = self.compare_with_rendered(TITLE_FRAME, size=expected[2:])
+                    self.assertGreater(lit, 300, "the reference frame shows no title")
+                    self.assertEqual(wrong[:5], [], "%d of 64,000 pixels differ" % len(wrong))
+                self.program.send_signal(signal.SIGTERM)
+                self.finish(10)
 
     def test_subtitles_sit_in_a_band_below_the_picture_and_s_turns_them_off(self):
         frame, colours, mask = xvfb_session.rendered_frame(RENDERER, self.data, TITLE_FRAME, self.cwd)
