@@ -256,8 +256,8 @@ TEST(OutputTarget, LinksPlantedByAnotherUserInAStickyFolderAreNotFollowed) {
 
 namespace {
 
-// ffmpeg gets the frames on its standard input and nothing else of ours: not
-// the trace's descriptor, nor the GIF's.
+// ffmpeg gets the frames on its standard input and nothing else of ours: no
+// descriptor of the trace, the GIF, the WebP, the PNG frames or the subtitles.
 TEST(OutputTarget, NoOtherOutputIsOpenInFfmpeg) {
     TemporaryDirectory pictures;
     export_testing::writeShowPictures(pictures.path());
@@ -271,7 +271,9 @@ TEST(OutputTarget, NoOtherOutputIsOpenInFfmpeg) {
     const auto result = runProgram(
         "/bin/sh", {"-c", "PATH=" + bin + ":/usr/bin:/bin exec " + rendererPath() + " --data " +
                               pictures.path() + " --key 3:27 --trace " + out.file("t.bin") +
-                              " --gif " + out.file("a.gif") + " --video " + out.file("v.mp4")});
+                              " --gif " + out.file("a.gif") + " --webp " + out.file("a.webp") +
+                              " --png " + out.file("frames") + " --subtitles " + out.file("s.vtt") +
+                              " --video " + out.file("v.mp4")});
     EXPECT_EQ(result.exitStatus, 0) << result.standardError;
     const std::string fds = readFile(dir.file("fds"));
     ASSERT_NE(fds.find("pipe:"), std::string::npos) << fds;

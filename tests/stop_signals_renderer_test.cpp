@@ -232,7 +232,8 @@ std::vector<std::string> namesIn(const std::string& dir) {
 // A file size limit, as a full disk: SIGXFSZ, which would end the program
 // where it stands, is an error like any other.
 TEST(OutputSignals, AFileSizeLimitIsAnErrorThatLeavesNothing) {
-    // The limit in 512-byte blocks: one frame's PNG is a few kilobytes.
+    // The limit in 512-byte blocks: one frame's PNG is a few kilobytes, the
+    // ROM font 1,024 bytes.
     const struct {
         const char* what;
         int limit;
@@ -240,8 +241,10 @@ TEST(OutputSignals, AFileSizeLimitIsAnErrorThatLeavesNothing) {
         const char* message;
     } cases[] = {
         {"gif", 64, {"--gif", "OUT/a.gif"}, "a.gif: File too large"},
+        {"webp", 64, {"--webp", "OUT/a.webp"}, "a.webp: File too large"},
         {"trace", 64, {"--trace", "OUT/t.bin"}, "t.bin: File too large"},
         {"png frames", 2, {"--png", "OUT/frames"}, ".png: File too large"},
+        {"rom font", 1, {"--rom-font", "OUT/font.bin"}, "font.bin: File too large"},
         {"all three",
          2,
          {"--trace", "OUT/t.bin", "--gif", "OUT/a.gif", "--png", "OUT/frames"},
@@ -374,27 +377,54 @@ TEST(OutputSignals, AStopWhileFfmpegTakesNoFramesEndsTheVideo) {
     }
 }
 
+// How many bytes the process `pid` has read so far, from /proc; -1 once it is gone.
+long bytesRead(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string field;
+    long value = 0;
+    while (io >> field >> value) {
+        if (field == "rchar:")
+            return value;
+    }
+    return -1;
+}
+
 // Ctrl-C at the terminal goes to the whole process group: it is the stop,
-// not a failure of ffmpeg.
+// not a failure of ffmpeg, wherever in the video it comes. The moment is
+// chosen by how far ffmpeg has read, so that it falls within the run
+// however fast the machine is.
 TEST(OutputSignals, CtrlCToTheProcessGroupDuringAVideoIsAStop) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("random seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    for (int i = 0; i < 12; ++i) {
-        const int delayMs = std::uniform_int_distribution<int>(20, 150)(random);
-        SCOPED_TRACE("after " + std::to_string(delayMs) + " ms");
+    // The whole video's frames: 320 x 200 RGB, one a frame. The stop comes
+    // before nine tenths of them are taken, while the show still runs.
+    const long wholeVideo = 320L * 200 * 3 * kelvinos::SHOW_FRAMES;
+    for (int i = 0; i < 30; ++i) {
+        const long after =
+            i < 5 ? 0 : std::uniform_int_distribution<long>(0, wholeVideo * 9 / 10)(random);
+        SCOPED_TRACE("after ffmpeg read " + std::to_string(after) + " bytes");
         testing_support::TemporaryDirectory dir;
         testing_support::TemporaryDirectory out;
-        // Writes what it is given, as ffmpeg would; ends at SIGINT, as ffmpeg does.
-        const std::string path = fakeFfmpeg(dir, "for last; do :; done; exec cat > \"$last\"");
+        // Makes its output and reads every frame, as ffmpeg would (keeping
+        // none, to spare the disk); ends at SIGINT, as ffmpeg does.
+        const std::string path = fakeFfmpeg(
+            dir, "for last; do :; done; : > \"$last\"; echo $$ > '" + dir.file("ffmpeg.pid.part") +
+                     "'; mv '" + dir.file("ffmpeg.pid.part") + "' '" + dir.file("ffmpeg.pid") +
+                     "'; exec cat > /dev/null");
         Renderer renderer(dir, {"--data", DATA_DIR, "--video", out.file("v.mp4")}, path, true);
-        usleep(static_cast<useconds_t>(delayMs * 1000));
+        while (!std::filesystem::exists(dir.file("ffmpeg.pid")))
+            usleep(1000);
+        const pid_t ffmpeg = std::stoi(readFile(dir.file("ffmpeg.pid")));
+        for (long read = bytesRead(ffmpeg); read >= 0 && read < after; read = bytesRead(ffmpeg))
+            usleep(1000);
         kill(-renderer.pid(), SIGINT);
         const int status = renderer.wait();
         const std::string error = renderer.standardError();
         EXPECT_EQ(status, 128 + SIGINT) << error;
         EXPECT_EQ(error.find("ffmpeg"), std::string::npos) << error;
         EXPECT_TRUE(std::filesystem::is_empty(out.path())) << namesIn(out.path())[0];
+        EXPECT_NE(kill(ffmpeg, 0), 0) << "ffmpeg still runs";
     }
 }
 

@@ -274,8 +274,14 @@ class RenderMonitor : public pc::Monitor {
 
 int writeRomFont(const std::string& path) {
     std::string error;
-    const std::vector<uint8_t> table(pc::romFont, pc::romFont + pc::ROM_FONT_BYTES);
-    if (!frontend::writeFileAtomically(path, table, error)) {
+    frontend::OutputFile output(path);
+    const bool written = output.open(error) && output.write(pc::romFont, pc::ROM_FONT_BYTES, error);
+    // Stopped on the way: nothing is kept, however far it got.
+    if (pc::stopRequested()) {
+        output.discard();
+        return pc::stopExitStatus();
+    }
+    if (!written || !output.commit(error)) {
         std::fprintf(stderr, "kelvinos2-render: %s\n", error.c_str());
         return EXIT_FAILED;
     }
@@ -352,8 +358,6 @@ int main(int argc, char** argv) {
         pc::loadRomFont(font);
     }
     checkOutputPaths(options);
-    if (!options.romFontPath.empty())
-        return writeRomFont(options.romFontPath);
 
     // A reader that goes away and a file that may grow no more are write
     // errors like any other, reported as such.
@@ -361,6 +365,8 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     // Before the first output is opened, so that a stop never leaves a part of one.
     frontend::installStopSignals();
+    if (!options.romFontPath.empty())
+        return writeRomFont(options.romFontPath);
 
     std::unique_ptr<Trace> trace;
     std::string error;
