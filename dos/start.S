@@ -1,5 +1,5 @@
 // Entry of KELVINOS.COM and the pieces that must be machine code: the
-// processor test, flat real mode, and the interrupt stubs.
+// processor and memory tests, flat real mode, and the interrupt stubs.
 //
 // DOS loads a .COM at offset 100h with CS = DS = ES = SS = the PSP's segment.
 // Until the processor test has passed, only 8086 instructions are used.
@@ -32,6 +32,16 @@ _start:
     testw $0xF000, %ax
     jz .Lnot386
 
+    // DOS starts a .COM in a block smaller than 64 KB where no larger one is
+    // free, with the stack lowered into it; the zeroed data, the stack and the
+    // heap here all need the whole segment. The PSP's word at offset 2 is the
+    // paragraph just past the program's memory.
+    movw 0x02, %ax
+    movw %cs, %dx
+    subw %dx, %ax
+    cmpw $0x1000, %ax
+    jb .LnoMemory
+
     // DOS does not clear what lies past the end of the file.
     movw $__bss_start, %di
     movw $__bss_end, %cx
@@ -47,10 +57,16 @@ _start:
     int $0x21
 
 .Lnot386:
-    movw $0x4000, %ax
-    movw $1, %bx
     movw $notA386, %dx
     movw $notA386End - notA386, %cx
+    jmp .Lrefuse
+.LnoMemory:
+    movw $noMemory, %dx
+    movw $noMemoryEnd - noMemory, %cx
+// Writes the CX bytes at DX to standard output and ends with status 1.
+.Lrefuse:
+    movw $0x4000, %ax
+    movw $1, %bx
     int $0x21
     movw $0x4C01, %ax
     int $0x21
@@ -58,6 +74,10 @@ _start:
 notA386:
     .ascii "Kelvinos 2 precisa de um processador 386 ou melhor.\r\n"
 notA386End:
+// The show's own words for too little memory.
+noMemory:
+    .ascii "Falta memoria.\r\n"
+noMemoryEnd:
 
     .text
 // enterFlatRealMode: a moment in protected mode gives DS, ES, FS and GS a

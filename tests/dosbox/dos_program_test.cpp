@@ -52,11 +52,13 @@ struct DosRun {
     std::string fontPath;              // CHECK.FNT
 };
 
+const std::vector<std::string> ALL_PICTURES = {"KELV2.PCX", "GARRA.PCX", "SCEN2.PCX"};
+
 // Runs `KELVINOS <tail>` in a fresh DOSBox on the C: drive `dir`/c, which
-// holds the program and `pictures`.
+// holds the program and `pictures`, after the DOS command `before`.
 DosRun runInDosBox(const TemporaryDirectory& dir, const std::string& tail,
-                   const std::vector<std::string>& pictures = {"KELV2.PCX", "GARRA.PCX",
-                                                               "SCEN2.PCX"}) {
+                   const std::vector<std::string>& pictures = ALL_PICTURES,
+                   const std::string& before = "") {
     const std::string drive = dir.file("c");
     fs::create_directory(drive);
     fs::copy_file(KELVINOS_DOS_COM, drive + "/KELVINOS.COM");
@@ -73,6 +75,8 @@ DosRun runInDosBox(const TemporaryDirectory& dir, const std::string& tail,
          << drive
          << "\"\n"
             "c:\n"
+         << before
+         << "\n"
             "KELVINOS"
          << tail
          << " > OUT.TXT\n"
@@ -235,6 +239,35 @@ TEST(DosProgram, AMissingPictureIsNamedAndEndsWithStatus1) {
     // Nothing reached the display: no mode set, no present.
     EXPECT_TRUE(dos.records.empty()) << dos.records.front();
     expectVectorsPutBack(dos);
+}
+
+// DOSBox's LOADFIX takes conventional memory away (of about 630 KB), so that
+// the program starts in a smaller block. Below 64 KB it cannot even set up
+// its segment; with the segment but too little above it, the show's
+// allocations fail and it says so; with /CHECK the vectors are back after it.
+TEST(DosProgram, TooLittleMemoryIsSaidAndEndsWithStatus1) {
+    struct Case {
+        const char* loadfix;
+        const char* tail;
+        bool showStarts;
+    };
+    for (const Case& c : {Case{"LOADFIX -600", "", false}, Case{"LOADFIX -500", "", true},
+                          Case{"LOADFIX -340", " /CHECK", true}}) {
+        TemporaryDirectory dir;
+        const DosRun dos = runInDosBox(dir, c.tail, ALL_PICTURES, c.loadfix);
+        EXPECT_EQ(dos.status, 1) << c.loadfix;
+        if (!c.showStarts) {
+            EXPECT_EQ(dos.output, "Falta memoria.\r\n") << c.loadfix;
+            continue;
+        }
+        const std::string banner = dos.output.substr(0, dos.output.find("\r\n"));
+        EXPECT_EQ(banner.rfind("Kelvinos 2 v", 0), 0u) << dos.output;
+        EXPECT_EQ(dos.output, banner + "\r\n\r\nFalta memoria.\r\n") << c.loadfix;
+        if (*c.tail) {
+            EXPECT_TRUE(dos.records.empty()) << dos.records.front();
+            expectVectorsPutBack(dos);
+        }
+    }
 }
 
 TEST(DosProgram, RefusesSwitchesItDoesNotKnowBeforeAnythingHappens) {
