@@ -67,9 +67,16 @@ function createCaptions(elements, onChange) {
   draw();
 
   return {
-    // The subtitles, sorted by their first frame (they never overlap).
+    // The subtitles, sorted by their first frame (they never overlap). The
+    // line keeps room for the most lines any of them has and for the longest
+    // line, in either language, so that none is wrapped or cut off.
     setSubtitles(list) {
       subtitles = [...list].sort((a, b) => a.firstFrame - b.firstFrame);
+      const texts = subtitles.flatMap(({ pt, en }) => [pt ?? '', en ?? '']);
+      const lines = Math.max(1, ...texts.map((text) => text.split('\n').length));
+      const characters = Math.max(0, ...texts.flatMap((text) => text.split('\n').map((each) => [...each].length)));
+      line.parentElement.style.setProperty('--caption-lines', String(lines));
+      line.parentElement.style.setProperty('--caption-characters', String(characters));
       draw();
     },
     // The frame now on screen; -1 for none (before Play, after the end).

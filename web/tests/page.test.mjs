@@ -501,9 +501,23 @@ describe('web page', { skip: Boolean(missing) }, () => {
                timeline: box('#timeline'), pause: box('#pause'), progress: box('#progress'), time: box('#time'),
                captionShown: !document.getElementById('caption').hidden };
     });
-    // The caption line, where shown, is as wide as the picture and right under it; the two
-    // together are the largest that fit.
-    const assertFits = ({ display, screen, caption, captionShown }, where) => {
+    // Every subtitle of the show, in both languages, put in the caption line in turn:
+    // those that do not fit it, wrapped or not.
+    const texts = ['pt', 'en'].flatMap((language) => renderedSubtitles(language).map(({ text }) => text));
+    const subtitlesCut = () => page.evaluate((all) => {
+      const line = document.getElementById('caption');
+      const kept = line.textContent;
+      const cut = all.filter((text) => {
+        line.textContent = text;
+        return line.scrollHeight > line.clientHeight + 1 || line.scrollWidth > line.clientWidth + 1;
+      });
+      line.textContent = kept;
+      return cut;
+    }, texts);
+    // The caption line, where shown, is right under the picture, centred, as wide as it or
+    // as the longest line where the picture is narrower, and holds every subtitle whole;
+    // the two together are the largest that fit.
+    const assertFits = async ({ display, screen, caption, captionShown }, where) => {
       where = `${where}: ${JSON.stringify({ display, screen, caption })}`;
       const below = captionShown ? caption.height : 0;
       assert.ok(Math.abs(display.width / display.height - 4 / 3) < 0.01, where);
@@ -512,8 +526,9 @@ describe('web page', { skip: Boolean(missing) }, () => {
                 `not the largest: ${where}`);
       if (captionShown) {
         assert.ok(Math.abs(caption.top - display.bottom) < 0.5, `the caption line is not right under: ${where}`);
-        assert.ok(Math.abs(caption.width - display.width) < 0.5, where);
-        assert.ok(caption.height >= 40, `no room for two lines: ${where}`);
+        assert.ok(caption.width >= display.width - 0.5 && caption.width <= screen.width + 0.5, where);
+        assert.ok(Math.abs(caption.x + caption.width / 2 - (display.x + display.width / 2)) < 0.5, where);
+        assert.deepEqual(await subtitlesCut(), [], `subtitles cut off: ${where}`);
       }
     };
     // The show's length as the page has it: 2,415 frames of 1 / 18.2065 s.
@@ -528,7 +543,7 @@ describe('web page', { skip: Boolean(missing) }, () => {
           await page.setViewportSize(viewport);
           const at = await boxes();
           assert.equal(at.captionShown, captions !== 'off');
-          assertFits(at, `${viewport.width} x ${viewport.height}`);
+          await assertFits(at, `${viewport.width} x ${viewport.height}`);
           // Under the monitor the progress bar (pause, bar, time), then the controls; all on the page.
           const where = JSON.stringify(at);
           assert.ok(at.timeline.top >= at.screen.bottom - 0.5 && at.controls.top >= at.timeline.bottom - 0.5, where);
@@ -545,7 +560,7 @@ describe('web page', { skip: Boolean(missing) }, () => {
     const fullscreenId = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
     await page.click('#fullscreen');
     await page.waitForFunction(() => document.fullscreenElement?.id === 'screen');
-    assertFits(await boxes(), 'fullscreen with captions');
+    await assertFits(await boxes(), 'fullscreen with captions');
     await page.keyboard.press('Alt+Enter');
     await page.waitForFunction(() => document.fullscreenElement === null);
     await page.click('#captions');
@@ -553,7 +568,7 @@ describe('web page', { skip: Boolean(missing) }, () => {
     await page.keyboard.press('F11');
     await page.waitForFunction(() => document.fullscreenElement !== null);
     assert.equal(await fullscreenId(), 'screen');
-    assertFits(await boxes(), 'fullscreen without captions');
+    await assertFits(await boxes(), 'fullscreen without captions');
     await page.close();
   });
 });
