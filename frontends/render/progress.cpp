@@ -20,11 +20,28 @@ std::string progressText(long done, long total, double elapsedSeconds) {
     return text;
 }
 
+std::string writingText(long done, const std::string& outputs, double elapsedSeconds) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%.1f s so far", elapsedSeconds);
+    return std::to_string(done) + (done == 1 ? " frame" : " frames") + ", writing " + outputs +
+           ", " + time;
+}
+
 ProgressLine::ProgressLine(FILE* out, bool enabled, long total)
     : out_(out), enabled_(enabled), total_(total), start_(Clock::now()), lastDrawn_(start_) {}
 
+ProgressLine::~ProgressLine() {
+    stopTicking();
+}
+
 double ProgressLine::elapsed() const {
     return std::chrono::duration<double>(Clock::now() - start_).count();
+}
+
+void ProgressLine::draw(const std::string& text) {
+    shown_ = true;
+    std::fprintf(out_, "\r\033[Kkelvinos2-render: %s", text.c_str());
+    std::fflush(out_);
 }
 
 void ProgressLine::update(long done) {
@@ -34,13 +51,46 @@ void ProgressLine::update(long done) {
     if (now - lastDrawn_ < REDRAW_INTERVAL)
         return;
     lastDrawn_ = now;
-    shown_ = true;
-    std::fprintf(out_, "\r\033[Kkelvinos2-render: %s",
-                 progressText(done, total_, elapsed()).c_str());
+    std::lock_guard lock(mutex_);
+    draw(progressText(done, total_, elapsed()));
+}
+
+void ProgressLine::erase() {
+    std::lock_guard lock(mutex_);
+    if (!enabled_ || !shown_)
+        return;
+    std::fputs("\r\033[K", out_);
     std::fflush(out_);
+    shown_ = false;
+}
+
+void ProgressLine::writing(long done, const std::string& outputs) {
+    if (!enabled_ || ticking_)
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        draw(writingText(done, outputs, elapsed()));
+        ticking_ = true;
+    }
+    ticker_ = std::thread([this, done, outputs] {
+        std::unique_lock lock(mutex_);
+        while (!wake_.wait_for(lock, REDRAW_INTERVAL, [this] { return !ticking_; }))
+            draw(writingText(done, outputs, elapsed()));
+    });
+}
+
+void ProgressLine::stopTicking() {
+    {
+        std::lock_guard lock(mutex_);
+        ticking_ = false;
+    }
+    wake_.notify_all();
+    if (ticker_.joinable())
+        ticker_.join();
 }
 
 void ProgressLine::finish(long done) {
+    stopTicking();
     if (!enabled_)
         return;
     std::fprintf(out_, "\r\033[Kkelvinos2-render: %ld frames in %.1f s\n", done, elapsed());
@@ -49,6 +99,7 @@ void ProgressLine::finish(long done) {
 }
 
 void ProgressLine::clear() {
+    stopTicking();
     if (!enabled_)
         return;
     if (shown_)

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,23 @@ long expectedFrames(const Options& options) {
         frames = std::min(frames, options.frame + 1);
     }
     return frames;
+}
+
+// The outputs' file names, for the progress line: "x.gif and y.webp".
+std::string outputNames(const Options& options) {
+    std::vector<std::string> names;
+    for (const std::string* name : {&options.gifPath, &options.webpPath, &options.videoPath,
+                                    &options.pngPath, &options.subtitlesPath, &options.tracePath}) {
+        if (!name->empty())
+            names.push_back(std::filesystem::path(*name).filename().string());
+    }
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == names.size() ? " and " : ", ";
+        text += names[i];
+    }
+    return text;
 }
 
 // The exports asked for, each open under its temporary name.
@@ -175,6 +193,9 @@ class RenderMonitor : public pc::Monitor {
     }
     void modeSetting(uint8_t mode) override { capture_.modeSetting(mode); }
     void modeSet(uint8_t mode) override {
+        // The show's own text comes on the terminal next, on a line of its own.
+        if (mode != pc::MODE_GRAPHICS)
+            progress_.erase();
         if (trace_) {
             trace_->mode(mode);
             checkTrace();
@@ -250,14 +271,9 @@ class RenderMonitor : public pc::Monitor {
                 return;
             }
         }
-        if (frame.last) {
-            progress_.finish(frame.number + 1);
-        } else {
-            progress_.update(frame.number + 1);
-        }
+        progress_.update(frame.number + 1);
         if (exports_.endsWithSinglePng && exports_.singlePng->done()) {
             stoppedEarly_ = true;
-            progress_.finish(frame.number + 1);
             pc::requestStop(0);
         }
     }
@@ -407,7 +423,6 @@ int main(int argc, char** argv) {
     play.pictureFolder = frontend::enteredDataDir();
     const int status = frontend::playShow(monitor, pc::TickMode::Virtual, play);
     openTrace = nullptr;
-    progress.clear();
     // The trace is whole now, for a reader at the other end of a pipe, while
     // the exports are still being finished.
     if (trace)
@@ -415,6 +430,7 @@ int main(int argc, char** argv) {
     // Outputs still being written (in the background too) are given up before
     // the message, so that nothing is left behind.
     auto giveUp = [&](const std::string& message) {
+        progress.clear();
         exports.sinks.clear();
         trace.reset();
         std::fprintf(stderr, "kelvinos2-render: %s\n", message.c_str());
@@ -427,21 +443,28 @@ int main(int argc, char** argv) {
     // A trace into a pipe or a device has the show's end by now; one into a
     // file is given up with the rest. The stop may have come after the show
     // ended well, so the status is the stop's.
-    if (stoppedFromOutside())
+    const auto stopped = [&] {
+        progress.clear();
         return pc::stopExitStatus();
+    };
+    if (stoppedFromOutside())
+        return stopped();
     if (!monitor.exportError().empty())
         return giveUp(monitor.exportError());
+    // The show is over; the outputs may take longer than it did.
+    progress.writing(monitor.frames(), outputNames(options));
     // A frame past the end fails the whole run, so it is found before anything is kept.
     if (exports.singlePng && !exports.singlePng->finish(monitor.frames(), error))
-        return stoppedFromOutside() ? pc::stopExitStatus() : giveUp(error);
+        return stoppedFromOutside() ? stopped() : giveUp(error);
     for (auto& sink : exports.sinks) {
         if (sink.get() != exports.singlePng && !sink->finish(monitor.frames(), error))
-            return stoppedFromOutside() ? pc::stopExitStatus() : giveUp(error);
+            return stoppedFromOutside() ? stopped() : giveUp(error);
     }
     if (subtitles && !subtitles->finish(options.from,
                                         std::min(monitor.frames(), expectedFrames(options)), error))
         return giveUp(error);
     if (trace && !trace->keep(error))
         return giveUp(error);
+    progress.finish(monitor.frames());
     return status;
 }
