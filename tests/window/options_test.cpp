@@ -70,7 +70,7 @@ TEST(CommandLine, HelpNamesEveryOptionAndTheWindowKeys) {
     for (const char* text :
          {"--data DIR", "--fullscreen", "--terminal", "--256-colours", "--raw-screenshots",
           "--present-log FILE", "--font FILE", "--help", "--version", "Alt+Enter", "F11", "F12",
-          "Esc", "Closing the window", "kelvinos2-render"}) {
+          "To end the show in a window: Esc", "or closing the window", "kelvinos2-render"}) {
         EXPECT_NE(std::string(USAGE).find(text), std::string::npos) << text;
     }
 }
