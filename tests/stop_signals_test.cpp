@@ -147,6 +147,9 @@ void reportAtExit() {
     std::atexit(reportAtExit);
     frontend::PlayOptions play;
     play.ticksStarted = [] { monitor.stopBeforeTheShow(); };
+    // As a front end plays it: a stop is no start-up failure to explain.
+    play.programName = "kelvinos2";
+    play.pictureFolder = dataDir;
     std::exit(frontend::playShow(monitor, pc::TickMode::Virtual, play));
 }
 

@@ -162,8 +162,10 @@ void cleanUpAtExit() {
         host->restoreConsole();
     if (void (*atExit)() = frontEndAtExit.exchange(nullptr))
         atExit();
+    // A stop before the show began ends it from inside too; that is no
+    // failure to explain.
     const char* name = frontEndName.exchange(nullptr);
-    if (name && !frontEndPictureFolder.empty()) {
+    if (name && !frontEndPictureFolder.empty() && !pc::stopRequested()) {
         std::fflush(stdout);  // the show's message first
         std::fprintf(stderr, "%s: the pictures were looked for in %s\n", name,
                      frontEndPictureFolder.c_str());
