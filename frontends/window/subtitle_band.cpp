@@ -100,7 +100,9 @@ void SubtitleBand::draw(SDL_Surface* surface, const SDL_Rect& band, const std::s
         return;
     const std::vector<std::string> lines = linesOf(text);
     const int skip = TTF_FontLineSkip(font);
-    int y = band.y + (band.h - skip * static_cast<int>(lines.size())) / 2;
+    // Half a line below the picture, however many lines there are, so that a
+    // line stays close to the picture in a tall band.
+    int y = band.y + std::clamp((band.h - skip * static_cast<int>(lines.size())) / 2, 0, skip / 2);
     // Nothing outside the band, whatever the text.
     SDL_Rect clip = band;
     SDL_SetClipRect(surface, &clip);

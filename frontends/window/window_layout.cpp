@@ -10,8 +10,11 @@ namespace {
 
 constexpr int BAND_SHARE = 6;  // the band's part of the window's height: 1 / BAND_SHARE
 
-int bandHeightFor(int height) {
-    return std::min(std::max(height / BAND_SHARE, MIN_BAND_HEIGHT), height / 3);
+// A window taller than the picture needs at its full width gives the rows to
+// spare to the band, where they make the text larger rather than bars.
+int bandHeightFor(int width, int height) {
+    const int spare = height - width * 3 / 4;
+    return std::min(std::max({height / BAND_SHARE, MIN_BAND_HEIGHT, spare}), height / 3);
 }
 
 }  // namespace
@@ -48,7 +51,7 @@ WindowLayout layoutFor(int width, int height, bool subtitles) {
         layout.pictureHeight = std::max(height, 0);
         return layout;
     }
-    layout.bandHeight = bandHeightFor(height);
+    layout.bandHeight = bandHeightFor(width, height);
     const Viewport picture = viewportFor(width, height - layout.bandHeight, 1);
     layout.pictureTop = (height - picture.height - layout.bandHeight) / 2;
     layout.pictureHeight = picture.height;

@@ -46,7 +46,8 @@ inline constexpr int BASE_PICTURE_HEIGHT = 240;
 ScreenRect openingPlacement(const ScreenRect& usable, const FrameBorders& frame, bool subtitles);
 
 // For a window of `width` x `height` pixels. The band takes a sixth of the
-// height, at least MIN_BAND_HEIGHT rows (never more than a third).
+// height, or all the rows the picture leaves at the window's full width if
+// that is more, at least MIN_BAND_HEIGHT rows (never more than a third).
 inline constexpr int MIN_BAND_HEIGHT = 48;
 WindowLayout layoutFor(int width, int height, bool subtitles);
 

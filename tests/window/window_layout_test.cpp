@@ -16,8 +16,10 @@ TEST(WindowLayout, TheBandSitsRightBelowTheWholePicture) {
     const Case cases[] = {
         // The default window with subtitles: the picture keeps its 960 x 720.
         {960, 864, {0, 720, 720, 144}},
-        // Taller than that: picture and band centred together.
-        {700, 900, {112, 525, 637, 150}},
+        // Taller than that: the band takes the rows the picture leaves, up to a
+        // third, and the two are centred together.
+        {700, 900, {37, 525, 562, 300}},
+        {560, 640, {3, 420, 423, 213}},
         // Wider: the band takes its sixth, the picture shrinks to the rest.
         {1400, 500, {0, 417, 417, 83}},
         // The smallest window: the band has its least height.
