@@ -178,12 +178,17 @@ TEST(ExportError, PngFramesStopAtTheFirstThatCannotBeWritten) {
                                 pictures.path() + " --png " + out.path();
     const auto result = runProgram("/bin/sh", {"-c", command});
     EXPECT_EQ(result.exitStatus, 2);
+    // Named in the folder asked for, not in the temporary one that is gone.
+    EXPECT_EQ(result.standardError.rfind("kelvinos2-render: " + out.path() + "/frame-", 0), 0u)
+        << result.standardError;
     EXPECT_NE(result.standardError.find(".png: File too large"), std::string::npos)
         << result.standardError;
-    // The frames before it are whole files; nothing half-written is left.
-    for (const auto& entry : std::filesystem::directory_iterator(out.path())) {
-        EXPECT_EQ(entry.path().extension(), ".png") << entry.path();
-    }
+    // None of the frames before it either, nor the temporary folder beside it.
+    EXPECT_TRUE(isEmpty(out.path()));
+    const std::filesystem::path folder(out.path());
+    const std::string temporary = "." + folder.filename().string() + ".part-";
+    for (const auto& entry : std::filesystem::directory_iterator(folder.parent_path()))
+        EXPECT_NE(entry.path().filename().string().rfind(temporary, 0), 0u) << entry.path();
 }
 
 // Three frames of noise, which no image can leave out.
@@ -252,6 +257,15 @@ TEST(ExportError, AnOutputInTheWayOfAnotherIsRefusedAndNothingIsReplaced) {
         {"the trace to standard output",
          {"--trace", "/dev/stdout"},
          "--trace /dev/stdout is standard output, where the show writes its text"},
+        {"a GIF to standard output",
+         {"--gif", "/dev/stdout"},
+         "--gif /dev/stdout is standard output"},
+        {"a PNG to standard output through a link",
+         {"--frame", "1", "--png", "OUT/link-to-stdout"},
+         "--png OUT/link-to-stdout is standard output"},
+        {"a video to standard output",
+         {"--video", "/dev/fd/1"},
+         "--video /dev/fd/1 is standard output"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -261,6 +275,7 @@ TEST(ExportError, AnOutputInTheWayOfAnotherIsRefusedAndNothingIsReplaced) {
         writeFile(out.file("keep"), {'k', 'e', 'e', 'p'});
         std::filesystem::create_symlink(pictures.file("GARRA.PCX"), out.file("link-to-garra"));
         std::filesystem::create_symlink(out.file("keep"), out.file("link-to-keep"));
+        std::filesystem::create_symlink("/dev/stdout", out.file("link-to-stdout"));
         const auto before = std::filesystem::file_size(pictures.file("SCEN2.PCX"));
         std::vector<std::string> arguments = {"--data", pictures.path()};
         auto place = [&](std::string text) {
@@ -286,7 +301,8 @@ TEST(ExportError, AnOutputInTheWayOfAnotherIsRefusedAndNothingIsReplaced) {
         for (const auto& entry : std::filesystem::directory_iterator(out.path()))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string>{"keep", "link-to-garra", "link-to-keep"}));
+        EXPECT_EQ(names, (std::vector<std::string>{"keep", "link-to-garra", "link-to-keep",
+                                                   "link-to-stdout"}));
     }
 }
 

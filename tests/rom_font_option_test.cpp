@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,17 @@ TEST(RomFontOption, TheBuiltInFontWrittenAndReadBackGivesTheSameShow) {
     TemporaryDirectory dir;
     ASSERT_EQ(runProgram(rendererPath(), {"--rom-font", dir.file("rom.bin")}).exitStatus, 0);
     EXPECT_EQ(renderWithFont(dir, dir.file("rom.bin")), expectedDigests());
+}
+
+// Written alone, with no show and none of its text: standard output gets the
+// table and nothing else, as `> rom.bin` would want.
+TEST(RomFontOption, ToStandardOutputIsTheTableAlone) {
+    TemporaryDirectory dir;
+    ASSERT_EQ(runProgram(rendererPath(), {"--rom-font", dir.file("rom.bin")}).exitStatus, 0);
+    const ProgramResult toStdout = runProgram(rendererPath(), {"--rom-font", "/dev/stdout"});
+    EXPECT_EQ(toStdout.exitStatus, 0) << toStdout.standardError;
+    std::ifstream in(dir.file("rom.bin"), std::ios::binary);
+    EXPECT_EQ(toStdout.standardOutput, std::string(std::istreambuf_iterator<char>(in), {}));
 }
 
 TEST(RomFontOption, AnotherFontChangesOnlyTheFramesWithText) {

@@ -23,6 +23,8 @@ class FrameFolder {
     // Checks the folder (a missing one is made at the end) and makes the
     // temporary one; on failure sets `error`.
     bool open(std::string& error);
+    // The folder as it was given, for messages.
+    const std::string& directory() const { return directory_; }
     // Where the frames are written until commit().
     const std::string& temporary() const { return temporary_; }
     // Removes the old frames, if any, and moves the new ones into place.

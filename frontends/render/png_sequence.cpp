@@ -27,12 +27,19 @@ bool PngSequence::open(std::string& error) {
 bool PngSequence::take(const Frame& frame, std::string& error) {
     auto scaled = std::make_shared<std::vector<uint8_t>>();
     scaler_.scale(frame.pixels.data(), 1, *scaled);
-    const std::string path = folder_.temporary() + "/" + pngFrameName(firstNumber_ + frame.number);
+    const std::string name = pngFrameName(firstNumber_ + frame.number);
+    const std::string path = folder_.temporary() + "/" + name;
+    // A failure names the frame in DIR: the temporary folder is gone once it is read.
+    const std::string shown = folder_.directory() + "/" + name;
     const int width = scaler_.width();
     const int height = scaler_.height();
     return writers_->add(
-        [path, scaled, width, height, colours = frame.colours](std::string& failure) {
-            return frontend::writeIndexedPng(path, scaled->data(), width, height, colours, failure);
+        [path, shown, scaled, width, height, colours = frame.colours](std::string& failure) {
+            if (frontend::writeIndexedPng(path, scaled->data(), width, height, colours, failure))
+                return true;
+            if (failure.rfind(path, 0) == 0)
+                failure.replace(0, path.size(), shown);
+            return false;
         },
         error);
 }

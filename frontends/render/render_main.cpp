@@ -322,10 +322,15 @@ void checkOutputPaths(const Options& options) {
     std::string error;
     if (!render::checkOutputs(outputs, inputs, error))
         fail(error);
-    if (!options.tracePath.empty() && render::isStandardOutput(options.tracePath)) {
-        fail("--trace " + options.tracePath +
-             " is standard output, where the show writes its text; give the trace a file of "
-             "its own");
+    // The ROM font is written alone, with no show and none of its text.
+    if (!options.romFontPath.empty())
+        return;
+    for (const render::NamedOutput& output : outputs) {
+        if (render::isStandardOutput(output.path)) {
+            fail(output.option + " " + output.path +
+                 " is standard output, where the show writes its text; give it a file of its "
+                 "own");
+        }
     }
 }
 
