@@ -71,12 +71,14 @@ case "$what" in
     package)
         # shellcheck disable=SC2086
         install_packages $BUILD_PACKAGES $PACKAGE_PACKAGES
-        # Debian's hardening flags, as a Debian package is built with.
-        CFLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-        CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-        LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-            cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DKELVINOS_TESTS=OFF \
-                -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+        # Debian's hardening flags, as a Debian package is built with, all of them
+        # (immediate binding too); given each time, as a build folder keeps its first ones.
+        export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
+        cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DKELVINOS_TESTS=OFF \
+            -DCMAKE_INSTALL_PREFIX=/usr \
+            -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+            -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+            -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
         cmake --build build-package -j "$jobs"
         (cd build-package && cpack -G DEB >/dev/null)
         ls build-package/kelvinos2_*.deb
