@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
+#include "script/show_length.h"
+
 namespace kelvinos {
 
-// Frames of the script: the show clock runs from 0 to SHOW_END.
-inline constexpr int16_t SHOW_END = 2400;
 // Dimming steps of the end, one frame each, after the script or an ESC.
 inline constexpr int16_t DIMMING_STEPS = 15;
 // Frames a monitor sees of a whole show.

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "driver/show_entry.h"
+#include "script/show_length.h"
 
 namespace kelvinos {
 
