@@ -5,12 +5,11 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/frontend.h"
+
 namespace frontend {
 
 namespace {
-
-constexpr int64_t TIMER_HZ_NUMERATOR = 1193182;  // ticks a second: 1,193,182 / 65,536
-constexpr int64_t TIMER_HZ_DENOMINATOR = 65536;
 
 // "mm:ss.ttt", with "hh:" before it from an hour on (ffmpeg's form); SubRip
 // always has the hours and a comma.
@@ -96,8 +95,9 @@ std::optional<SubtitleFormat> subtitleFormatFor(const std::string& path) {
 }
 
 long frameStartMilliseconds(long frame) {
-    const int64_t scaled = static_cast<int64_t>(frame) * TIMER_HZ_DENOMINATOR * 1000;
-    return static_cast<long>((scaled + TIMER_HZ_NUMERATOR / 2) / TIMER_HZ_NUMERATOR);
+    // frame / PIT_HZ seconds, rounded to the nearest millisecond.
+    const int64_t scaled = static_cast<int64_t>(frame) * pc::PIT_DIVISOR * 1000;
+    return static_cast<long>((scaled + pc::PIT_INPUT_HZ / 2) / pc::PIT_INPUT_HZ);
 }
 
 std::string formatSubtitles(const std::vector<Subtitle>& subtitles, SubtitleLanguage language,
@@ -121,8 +121,7 @@ std::string formatSubtitles(const std::vector<Subtitle>& subtitles, SubtitleLang
 std::string subtitlesJson(const std::vector<Subtitle>& subtitles) {
     // 1,193,182 / 65,536 is exact in 17 significant digits.
     char rate[64];
-    std::snprintf(rate, sizeof rate, "%.17g",
-                  static_cast<double>(TIMER_HZ_NUMERATOR) / TIMER_HZ_DENOMINATOR);
+    std::snprintf(rate, sizeof rate, "%.17g", pc::PIT_HZ);
     std::string out = std::string("{\"tickHz\":") + rate + ",\"subtitles\":[";
     long id = 0;
     for (const Subtitle& subtitle : subtitles) {
