@@ -2,7 +2,6 @@
 // picture the monitor showed for that tick. A folder of frames gets a whole
 // sequence of one run, or keeps what it had.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <filesystem>
 #include <fstream>
@@ -33,33 +32,6 @@ std::vector<std::string> namesIn(const std::string& dir) {
         names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-// A PNG as a viewer shows it: its pixels in 8-bit RGB, and whether the file
-// stores them as colour indices.
-struct DecodedPng {
-    int width = 0;
-    int height = 0;
-    bool indexed = false;
-    Rgb rgb;
-};
-
-DecodedPng decodePng(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    DecodedPng decoded;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        ADD_FAILURE() << path << ": " << image.message;
-        return decoded;
-    }
-    decoded.indexed = (image.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
-    image.format = PNG_FORMAT_RGB;
-    decoded.width = static_cast<int>(image.width);
-    decoded.height = static_cast<int>(image.height);
-    decoded.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, decoded.rgb.data(), 0, nullptr))
-        ADD_FAILURE() << path << ": " << image.message;
-    return decoded;
 }
 
 TEST(PngExport, EveryFrameIsANumberedIndexedFileOfItsPicture) {

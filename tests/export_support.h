@@ -1,10 +1,11 @@
 // What the export tests share: a picture directory the show can run in, the
-// pictures a monitor shows worked out from the renderer's trace, and an
-// animated GIF decoded back into what a viewer shows tick by tick.
+// pictures a monitor shows worked out from the renderer's trace, a PNG and an
+// animated GIF decoded back into what a viewer shows (the GIF tick by tick).
 #pragma once
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -130,6 +131,33 @@ class TracePictures {
     testing_support::Trace trace_;
     std::vector<Tick> ticks_;
 };
+
+// A PNG as a viewer shows it: its pixels in 8-bit RGB, and whether the file
+// stores them as colour indices.
+struct DecodedPng {
+    int width = 0;
+    int height = 0;
+    bool indexed = false;
+    Rgb rgb;
+};
+
+inline DecodedPng decodePng(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    DecodedPng decoded;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        ADD_FAILURE() << path << ": " << image.message;
+        return decoded;
+    }
+    decoded.indexed = (image.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
+    image.format = PNG_FORMAT_RGB;
+    decoded.width = static_cast<int>(image.width);
+    decoded.height = static_cast<int>(image.height);
+    decoded.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, decoded.rgb.data(), 0, nullptr))
+        ADD_FAILURE() << path << ": " << image.message;
+    return decoded;
+}
 
 // Nearest-neighbour enlargement: columns `scale` times, output row y showing
 // source row y * 200 / height.
