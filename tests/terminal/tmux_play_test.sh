@@ -2,8 +2,10 @@
 # Plays the show with kelvinos2 --terminal inside tmux and checks what the pane
 # shows: the picture during the title against the renderer's frame, cell by
 # cell, at two terminal sizes; that arrow keys do not end the show and ESC
-# does, at once; subtitles below the picture, and S turning them off; that Ctrl-C and SIGTERM end it cleanly; that a terminal too
-# small is refused; and each time that the terminal is given back as it was.
+# does, at once; subtitles below the picture, and S turning them off; that
+# --start 60 shows the renderer's frame for that moment; that Ctrl-C and
+# SIGTERM end it cleanly; that a terminal too small is refused; and each time
+# that the terminal is given back as it was.
 #
 # usage: tmux_play_test.sh KELVINOS2 RENDERER PANE_CHECK DATA_DIR
 # Exits 77 (skipped) without tmux or without the pictures.
@@ -102,6 +104,33 @@ if wait_for_show title 10; then
     fi
 else
     fail "title: the show did not start"
+fi
+
+# --- --start 60: paused at once, the pane shows the renderer's frame for 60 s
+# in, or one of the few after it that went by before the pause. ---
+start_frame=1092 # 60 s in: 60 * 1193182 / 65536 ticks, rounded down
+start_show start 160 60 --start 60
+if wait_for_show start 10; then
+    tmux_ send-keys -t start Space
+    sleep 0.5
+    tmux_ capture-pane -e -N -p -t start >"$work/start/pane"
+    matched=
+    frame=$start_frame
+    while [ -z "$matched" ] && [ "$frame" -lt $((start_frame + 40)) ]; do
+        "$renderer" --data "$data" --frame "$frame" --png "$work/start/frame.png" >/dev/null
+        "$pane_check" --pane "$work/start/pane" --png "$work/start/frame.png" \
+            --columns 160 --rows 60 >/dev/null 2>&1 && matched=$frame
+        frame=$((frame + 1))
+    done
+    if [ -n "$matched" ]; then
+        echo "--start 60: paused on frame $matched, the renderer's frame $matched in every cell"
+    else
+        fail "start: the pane is none of the renderer's frames $start_frame to $((start_frame + 39))"
+    fi
+    kill -TERM "$(cat "$work/start/pid")"
+    wait_for_end start 1500 && check_given_back start 143 || fail "start: SIGTERM did not end the show"
+else
+    fail "start: the show did not start"
 fi
 
 # --- Ctrl-C and SIGTERM end it cleanly. ---
