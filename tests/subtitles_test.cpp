@@ -450,6 +450,23 @@ TEST(RendererSubtitles, AClipsAreTimedFromItsFirstFrame) {
               "3\n00:00:06,042 --> 00:00:06,646\nE eu?\n\n");
 }
 
+TEST(RendererSubtitles, AnotherOutputBesideThemChangesNothing) {
+    testing_support::TemporaryDirectory directory;
+    const std::string data = std::string(KELVINOS_SOURCE_DIR) + "/data";
+    const auto write = [&](const std::string& name, std::vector<std::string> arguments) {
+        const std::string path = directory.file(name);
+        arguments.insert(arguments.end(), {"--data", data, "--key", "400:27", "--subtitles", path});
+        const auto result = testing_support::runProgram(testing_support::rendererPath(), arguments);
+        EXPECT_EQ(result.exitStatus, 0) << name << ": " << result.standardError;
+        return readFile(path);
+    };
+    const std::string alone = write("alone.vtt", {});
+    ASSERT_NE(alone.find("Onde est"), std::string::npos) << alone;
+    // A trace takes no pictures of the frames; a GIF takes every one.
+    EXPECT_EQ(write("trace.vtt", {"--trace", directory.file("show.trace")}), alone);
+    EXPECT_EQ(write("gif.vtt", {"--gif", directory.file("show.gif")}), alone);
+}
+
 TEST(RendererSubtitles, BadArgumentsAreRefusedAndWriteNothing) {
     testing_support::TemporaryDirectory directory;
     const std::vector<std::vector<std::string>> cases = {

@@ -229,6 +229,9 @@ class RenderMonitor : public pc::Monitor {
     }
 
     long frames() const { return capture_.framesCaptured(); }
+    // The frames the show put on the monitor, whether or not anything took
+    // their pictures (a trace alone takes none).
+    long framesShown() const { return presents_; }
     // The first export error, which stopped the show; empty if none.
     const std::string& exportError() const { return exportError_; }
     bool stoppedEarly() const { return stoppedEarly_; }
@@ -465,8 +468,9 @@ int main(int argc, char** argv) {
         if (sink.get() != exports.singlePng && !sink->finish(monitor.frames(), error))
             return stoppedFromOutside() ? stopped() : giveUp(error);
     }
-    if (subtitles && !subtitles->finish(options.from,
-                                        std::min(monitor.frames(), expectedFrames(options)), error))
+    if (subtitles &&
+        !subtitles->finish(options.from, std::min(monitor.framesShown(), expectedFrames(options)),
+                           error))
         return giveUp(error);
     if (trace && !trace->keep(error))
         return giveUp(error);
