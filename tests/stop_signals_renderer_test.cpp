@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -214,6 +215,19 @@ class Renderer {
     }
     pid_t pid() const { return pid_; }
     int wait() { return testing_support::waitForProgram(pid_); }
+    // As wait(), but a renderer that has not ended after `seconds` is killed
+    // and gives -1: a stop it ignores fails the test instead of hanging it.
+    int waitAtMost(int seconds) {
+        for (int waited = 0; waited < seconds * 100; ++waited) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_)
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            usleep(10'000);
+        }
+        kill(pid_, SIGKILL);
+        wait();
+        return -1;
+    }
     std::string standardError() const { return readFile(dir_.file("stderr")); }
 
   private:
@@ -355,25 +369,41 @@ std::string fakeFfmpeg(const testing_support::TemporaryDirectory& dir, const std
     return bin + ":/usr/bin:/bin";
 }
 
-// ffmpeg that takes no frames: the pipe fills and the write waits. A stop
-// must end it all the same.
-TEST(OutputSignals, AStopWhileFfmpegTakesNoFramesEndsTheVideo) {
-    for (int signalNumber : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE("signal " + std::to_string(signalNumber));
-        testing_support::TemporaryDirectory dir;
-        testing_support::TemporaryDirectory out;
-        const std::string path =
-            fakeFfmpeg(dir, "echo $$ > '" + dir.file("ffmpeg.pid") + "'; exec sleep 1000");
-        Renderer renderer(dir, {"--data", DATA_DIR, "--video", out.file("v.mp4")}, path);
-        // Once ffmpeg runs, the pipe is full soon after.
-        while (!std::filesystem::exists(dir.file("ffmpeg.pid")))
-            usleep(1000);
-        usleep(200'000);
-        kill(renderer.pid(), signalNumber);
-        EXPECT_EQ(renderer.wait(), 128 + signalNumber) << renderer.standardError();
-        EXPECT_TRUE(std::filesystem::is_empty(out.path())) << namesIn(out.path())[0];
-        const pid_t ffmpeg = std::stoi(readFile(dir.file("ffmpeg.pid")));
-        EXPECT_NE(kill(ffmpeg, 0), 0) << "ffmpeg still runs";
+// ffmpeg that takes no frames, so that the pipe fills and the write waits;
+// and one that takes them all and then never ends, as one still encoding
+// the end of a large video. A stop must end the video all the same.
+TEST(OutputSignals, AStopWhileFfmpegIsSlowEndsTheVideo) {
+    const struct {
+        const char* what;
+        const char* body;  // the stand-in's script; READY is made once it is there
+    } cases[] = {
+        {"takes no frames", "touch READY; exec sleep 1000"},
+        {"never ends",
+         "for last; do :; done; cat > /dev/null; : > \"$last\"; touch READY; exec "
+         "sleep 1000"},
+    };
+    for (const auto& c : cases) {
+        for (int signalNumber : {SIGINT, SIGTERM}) {
+            SCOPED_TRACE(std::string(c.what) + ", signal " + std::to_string(signalNumber));
+            testing_support::TemporaryDirectory dir;
+            testing_support::TemporaryDirectory out;
+            std::string body = "echo $$ > '" + dir.file("ffmpeg.pid") + "'; " + c.body;
+            body.replace(body.find("READY"), 5, "'" + dir.file("ready") + "'");
+            const std::string path = fakeFfmpeg(dir, body);
+            Renderer renderer(dir, {"--data", DATA_DIR, "--video", out.file("v.mp4")}, path);
+            while (!std::filesystem::exists(dir.file("ready")))
+                usleep(1000);
+            // Long enough for the pipe to fill, or for the show to end.
+            usleep(200'000);
+            kill(renderer.pid(), signalNumber);
+            EXPECT_EQ(renderer.waitAtMost(20), 128 + signalNumber) << renderer.standardError();
+            EXPECT_TRUE(std::filesystem::is_empty(out.path())) << namesIn(out.path())[0];
+            const pid_t ffmpeg = std::stoi(readFile(dir.file("ffmpeg.pid")));
+            if (kill(ffmpeg, 0) == 0) {
+                ADD_FAILURE() << "ffmpeg still runs";
+                kill(ffmpeg, SIGKILL);
+            }
+        }
     }
 }
 

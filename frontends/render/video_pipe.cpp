@@ -241,10 +241,23 @@ int VideoExport::stopEncoder(bool kill) {
     if (child_ <= 0)
         return -1;
     int status = 0;
-    if (kill) {
+    pid_t ended = 0;
+    // ffmpeg finishes the file once its input ends, which may take a while:
+    // a stop meanwhile ends it too. Looked at now and then rather than
+    // waited on, since a stop that comes just before the wait would not
+    // interrupt it.
+    while (!kill && ended == 0) {
+        ended = waitpid(child_, &status, WNOHANG);
+        if (ended < 0 && errno == EINTR)
+            ended = 0;
+        if (ended == 0 && pc::stopRequested())
+            kill = true;
+        else if (ended == 0)
+            usleep(STOP_CHECK_MS * 1000);
+    }
+    if (kill && ended == 0) {
         // One that does not end when asked is ended.
         ::kill(child_, SIGTERM);
-        pid_t ended = 0;
         for (int wait = 0; wait < KILL_AFTER_MS && ended == 0; wait += 10) {
             ended = waitpid(child_, &status, WNOHANG);
             if (ended == 0)
@@ -256,13 +269,12 @@ int VideoExport::stopEncoder(bool kill) {
             while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
             }
         }
-    } else {
-        while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
-        }
     }
     child_ = -1;
-    if (kill)
+    if (kill) {
         output_.discard();
+        return -1;
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -306,6 +318,11 @@ bool VideoExport::finish(long /*frameCount*/, std::string& error) {
     }
     const int status = stopEncoder(false);
     removeSubtitleFiles();
+    if (pc::stopRequested()) {
+        error = "stopped";
+        output_.discard();
+        return false;
+    }
     if (status != 0) {
         error = output_.path() + ": ffmpeg failed" +
                 (status > 0 ? " (exit status " + std::to_string(status) + ")" : "");
