@@ -9,21 +9,50 @@ namespace kelvinos {
 
 namespace {
 
-// Copies the non-zero bytes of eight source bytes over eight target bytes, a
-// word at a time: the high bit of each byte of `opaque` is set where the
-// source byte is not 0, then spread to the whole byte.
-void copyOpaqueEight(uint8_t* to, const uint8_t* from) {
-    constexpr uint64_t LOW_SEVEN = 0x7F7F7F7F7F7F7F7Fu;
-    uint64_t source;
+// Copies the non-zero bytes of sizeof(Word) source bytes over as many target
+// bytes, a word at a time: the high bit of each byte of `opaque` is set where
+// the source byte is not 0, then spread to the whole byte. No branch on the
+// pixels themselves, which a sprite's edges make unpredictable.
+template <typename Word>
+void copyOpaque(uint8_t* to, const uint8_t* from) {
+    constexpr Word LOW_SEVEN = static_cast<Word>(0x7F7F7F7F7F7F7F7Fu);
+    Word source;
     std::memcpy(&source, from, sizeof source);
     if (source == 0)
         return;
-    const uint64_t opaque = (((source & LOW_SEVEN) + LOW_SEVEN) | source) & ~LOW_SEVEN;
-    const uint64_t mask = (opaque >> 7) * 0xFF;
-    uint64_t target;
+    const Word opaque =
+        static_cast<Word>((((source & LOW_SEVEN) + LOW_SEVEN) | source) & ~LOW_SEVEN);
+    const Word mask = static_cast<Word>((opaque >> 7) * 0xFFu);
+    Word target;
     std::memcpy(&target, to, sizeof target);
-    target = (target & ~mask) | (source & mask);
+    target = static_cast<Word>((target & ~mask) | (source & mask));
     std::memcpy(to, &target, sizeof target);
+}
+
+// Sets `count` bytes at `to` to `colour` (in every byte of `colourWord`). The
+// slider's bars are 6 to 8 pixels wide, where a block fill's start-up costs
+// more than the stores themselves.
+void fillSpan(uint8_t* to, int count, uint8_t colour, uint64_t colourWord) {
+    if (count < 8) {
+        // Two stores that overlap in the middle cover any count from 4 to 7, or 2 to 3.
+        if (count >= 4) {
+            const auto half = static_cast<uint32_t>(colourWord);
+            std::memcpy(to, &half, sizeof half);
+            std::memcpy(to + count - 4, &half, sizeof half);
+        } else if (count >= 2) {
+            const auto half = static_cast<uint16_t>(colourWord);
+            std::memcpy(to, &half, sizeof half);
+            std::memcpy(to + count - 2, &half, sizeof half);
+        } else if (count == 1) {
+            to[0] = colour;
+        }
+        return;
+    }
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+        std::memcpy(to + i, &colourWord, sizeof colourWord);
+    if (i < count)
+        std::memcpy(to + count - 8, &colourWord, sizeof colourWord);
 }
 
 }  // namespace
@@ -39,13 +68,21 @@ void drawSprite(int16_t x, int16_t y, const uint8_t* source, int16_t width, int1
     for (int r = firstRow; r < lastRow; ++r) {
         const uint8_t* from = source + r * width;
         const int rowStart = (y + r) * SCREEN_WIDTH + x;
+        uint8_t* to = backBuffer + rowStart;
         int c = firstColumn;
         for (; c + 8 <= lastColumn; c += 8)
-            copyOpaqueEight(backBuffer + rowStart + c, from + c);
-        for (; c < lastColumn; ++c) {
-            if (from[c] != 0)
-                backBuffer[rowStart + c] = from[c];
+            copyOpaque<uint64_t>(to + c, from + c);
+        // The rest in pieces of 4, 2 and 1, never reading past the row.
+        if (c + 4 <= lastColumn) {
+            copyOpaque<uint32_t>(to + c, from + c);
+            c += 4;
         }
+        if (c + 2 <= lastColumn) {
+            copyOpaque<uint16_t>(to + c, from + c);
+            c += 2;
+        }
+        if (c < lastColumn && from[c] != 0)
+            to[c] = from[c];
     }
 }
 
@@ -58,10 +95,9 @@ void fillRect(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint8_t colour) {
     const int bottom = std::min<int>(y1, SCREEN_HEIGHT - 1);
     if (right < left)
         return;
-    for (int py = top; py <= bottom; ++py) {
-        std::memset(backBuffer + py * SCREEN_WIDTH + left, colour,
-                    static_cast<size_t>(right - left + 1));
-    }
+    const uint64_t colourWord = uint64_t{colour} * 0x0101010101010101u;
+    for (int py = top; py <= bottom; ++py)
+        fillSpan(backBuffer + py * SCREEN_WIDTH + left, right - left + 1, colour, colourWord);
 }
 
 }  // namespace kelvinos

@@ -38,6 +38,21 @@ void blendEight(uint8_t* pixels, unsigned bits, uint64_t colourWord) {
     std::memcpy(pixels, &word, sizeof word);
 }
 
+// The 8 pixels at `pixels` as an outline then a fill drawn over them would
+// leave them, in one word: `outlineBits` set to `outlineWord`'s colour, then
+// `fillBits` to `fillWord`'s.
+void paintEight(uint8_t* pixels, unsigned outlineBits, uint64_t outlineWord, unsigned fillBits,
+                uint64_t fillWord) {
+    if ((outlineBits | fillBits) == 0)
+        return;
+    const uint64_t outline = INK_MASKS[outlineBits];
+    const uint64_t fill = INK_MASKS[fillBits];
+    uint64_t word;
+    std::memcpy(&word, pixels, sizeof word);
+    word = (word & ~(outline | fill)) | (outlineWord & outline & ~fill) | (fillWord & fill);
+    std::memcpy(pixels, &word, sizeof word);
+}
+
 // Sets the pixels of the set bits of `rows` (bit 15 the leftmost column) in
 // `colour`, the first row's leftmost column at (x, y); clipped to the frame.
 void drawRowMasks(int x, int y, const uint16_t* rows, int count, uint8_t colour) {
@@ -67,6 +82,15 @@ const uint8_t* glyphBitmap(uint8_t character) {
     return &pc::romFont[8 * character];
 }
 
+// Each bit of `bits` twice, side by side: bit 7 becomes bits 15 and 14.
+uint16_t doubledBits(uint8_t bits) {
+    unsigned spread = bits;
+    spread = (spread | (spread << 4)) & 0x0F0Fu;
+    spread = (spread | (spread << 2)) & 0x3333u;
+    spread = (spread | (spread << 1)) & 0x5555u;
+    return static_cast<uint16_t>(spread | (spread << 1));
+}
+
 }  // namespace
 
 void drawGlyph(int16_t x, int16_t y, uint8_t character, uint8_t colour, int16_t scale) {
@@ -78,6 +102,13 @@ void drawGlyph(int16_t x, int16_t y, uint8_t character, uint8_t colour, int16_t 
         for (int r = 0; r < 8; ++r)
             rows[r] = static_cast<uint16_t>(bitmap[r] << 8);
         drawRowMasks(x, y, rows, 8, colour);
+        return;
+    }
+    if (scale == 2) {
+        uint16_t rows[16];
+        for (int r = 0; r < 8; ++r)
+            rows[2 * r] = rows[2 * r + 1] = doubledBits(bitmap[r]);
+        drawRowMasks(x, y, rows, 16, colour);
         return;
     }
     // Larger scales: each font row becomes `scale` rows of `scale`-wide dots,
@@ -100,10 +131,11 @@ void drawGlyph(int16_t x, int16_t y, uint8_t character, uint8_t colour, int16_t 
 
 namespace {
 
-// A glyph and its outline as row masks, bit 15 the column left of the cell:
-// the glyph's 8 rows, and the 10 rows from one above the cell to one below.
+// A glyph and its outline as row masks, bit 15 the column left of the cell,
+// both on the 10 rows from one above the cell to one below (the glyph's first
+// and last of them empty).
 struct OutlinedMasks {
-    uint16_t glyph[8];
+    uint16_t glyph[10];
     uint16_t outline[10];
 };
 
@@ -125,8 +157,8 @@ const OutlinedMasks& outlinedMasks(uint8_t character) {
                     outline |= rows[k + 1];
                 masks[code].outline[k] = outline;
             }
-            for (int r = 0; r < 8; ++r)
-                masks[code].glyph[r] = rows[r + 1];
+            for (int k = 0; k < 10; ++k)
+                masks[code].glyph[k] = rows[k];
         }
         return masks;
     }();
@@ -140,8 +172,27 @@ void drawOutlinedGlyph(int16_t x, int16_t y, uint8_t character, uint8_t outlineC
     if (character >= pc::ROM_FONT_CHARACTERS)
         return;
     const OutlinedMasks& masks = outlinedMasks(character);
-    drawRowMasks(x - 1, y - 1, masks.outline, 10, outlineColour);
-    drawRowMasks(x - 1, y, masks.glyph, 8, fillColour);
+    const int left = x - 1;
+    const int top = y - 1;
+    if (left < 0 || left + 16 > SCREEN_WIDTH) {
+        drawRowMasks(left, top, masks.outline, 10, outlineColour);
+        drawRowMasks(left, top, masks.glyph, 10, fillColour);
+        return;
+    }
+    // Row by row the outline and then the fill, each row's pixels read and
+    // written once: the same picture as the whole outline, then the whole fill.
+    const uint64_t outlineWord = uint64_t{outlineColour} * 0x0101010101010101u;
+    const uint64_t fillWord = uint64_t{fillColour} * 0x0101010101010101u;
+    for (int k = 0; k < 10; ++k) {
+        const int py = top + k;
+        if (py < 0 || py >= SCREEN_HEIGHT)
+            continue;
+        uint8_t* row = backBuffer + py * SCREEN_WIDTH + left;
+        const unsigned outline = masks.outline[k];
+        const unsigned fill = masks.glyph[k];
+        paintEight(row, outline >> 8, outlineWord, fill >> 8, fillWord);
+        paintEight(row + 8, outline & 0xFFu, outlineWord, fill & 0xFFu, fillWord);
+    }
 }
 
 void drawBigText(int16_t x, int16_t y, const char* text, uint8_t colour) {

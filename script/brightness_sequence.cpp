@@ -37,9 +37,12 @@ void playBrightnessSequence(int16_t clock) {
     }
 
     if (clock > 940 && clock < 990 && clock % 5 == 0) {
+        // The step is 25 to 65 here, so a product is at most 65 x 255 and fits
+        // 16 unsigned bits, which the compiler divides by 70 eight at a time.
+        const auto step = static_cast<uint16_t>(clock - 920);
         for (int16_t k = 0; k < RAMPED_BYTES; ++k) {
-            const int32_t product = static_cast<int32_t>(clock - 920) * savedPalette[k];
-            currentPalette[k] = static_cast<uint8_t>(product / 70);
+            const auto product = static_cast<uint16_t>(step * savedPalette[k]);
+            currentPalette[k] = static_cast<uint8_t>(product / 70u);
         }
         applyPalette(currentPalette);
     }
