@@ -20,9 +20,9 @@ struct VgaState {
     // 256 entries of red, green and blue, each 0 to 63.
     std::array<uint8_t, 768> dac{};
     uint8_t pixelMask = 0xFF;
-    // DAC write state machine: entry being written and component 0..2.
-    uint8_t writeIndex = 0;
-    uint8_t writeComponent = 0;
+    // DAC write state machine: the next byte of `dac` that a data write sets,
+    // 3 x the entry being written + its component 0..2.
+    uint16_t writePosition = 0;
 };
 
 const VgaState& vgaState();

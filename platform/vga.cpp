@@ -64,8 +64,7 @@ void setVideoMode(uint8_t mode) {
     vga.frameMemory.fill(0);
     loadDefaultColours(vga);
     vga.pixelMask = 0xFF;
-    vga.writeIndex = 0;
-    vga.writeComponent = 0;
+    vga.writePosition = 0;
     if (attached)
         attached->modeSet(mode);
 }
@@ -77,27 +76,35 @@ void copyToFrameMemory(const uint8_t* source, int byteCount) {
         attached->framePresented();
 }
 
+// Out of line, so that what a port write does to the VGA itself stays small
+// enough to be inlined where the colour registers are loaded.
+[[gnu::noinline]] void tellMonitorOfPort(uint16_t port, uint8_t value) {
+    if (!stopRequested())
+        attached->portWritten(port, value);
+}
+
 void outPort(uint16_t port, uint8_t value) {
     switch (port) {
         case PORT_DAC_PIXEL_MASK:
             vga.pixelMask = value;
             break;
         case PORT_DAC_WRITE_INDEX:
-            vga.writeIndex = value;
-            vga.writeComponent = 0;
+            vga.writePosition = static_cast<uint16_t>(value * 3);
             break;
-        case PORT_DAC_DATA:
-            vga.dac[vga.writeIndex * 3 + vga.writeComponent] = value & 0x3F;
-            if (++vga.writeComponent == 3) {
-                vga.writeComponent = 0;
-                ++vga.writeIndex;  // wraps from 255 to 0, as the DAC does
-            }
+        case PORT_DAC_DATA: {
+            // One position for entry and component keeps a data write to one
+            // load and one store of the state; after entry 255's blue it wraps
+            // to entry 0, as the DAC does.
+            const unsigned at = vga.writePosition;
+            vga.dac[at] = value & 0x3F;
+            vga.writePosition = static_cast<uint16_t>(at + 1 == vga.dac.size() ? 0 : at + 1);
             break;
+        }
         default:
             break;
     }
-    if (attached && !stopRequested())
-        attached->portWritten(port, value);
+    if (attached)
+        tellMonitorOfPort(port, value);
 }
 
 }  // namespace pc

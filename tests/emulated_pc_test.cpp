@@ -46,7 +46,7 @@ TEST_F(EmulatedPc, DacKeepsSixBitsAndANewIndexRestartsTheCycle) {
     const pc::VgaState before = pc::vgaState();
     pc::outPort(0x3C0, 99);  // other ports do nothing
     EXPECT_EQ(before.dac, pc::vgaState().dac);
-    EXPECT_EQ(before.writeIndex, pc::vgaState().writeIndex);
+    EXPECT_EQ(before.writePosition, pc::vgaState().writePosition);
 }
 
 TEST_F(EmulatedPc, ModeSwitchClearsFrameMemoryAndAFrameIsOneBlockCopy) {
