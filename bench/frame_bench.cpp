@@ -75,11 +75,19 @@ void BM_FloorTwoFrameCopies(benchmark::State& state) {
 }
 BENCHMARK(BM_FloorTwoFrameCopies);
 
-// One frame as the loop composes it: scenery, 30 walkers, the script, the present.
+// One frame as the loop composes it: scenery, 30 walkers, the script, the
+// present. The show is first run up to the clock, so that the walkers stand
+// where they stand in that frame (at 300, 960 and 1500 three walk and the rest
+// still fall far above the picture), and each run starts from there again:
+// 30 walker records copied back, about 1 % of the floor.
 void BM_ComposeFrame(benchmark::State& state) {
     prepareShow();
     const auto clock = static_cast<int16_t>(state.range(0));
+    while (showClock < clock)
+        composeFrame();
+    std::vector<Walker> walkersAtClock(walkers, walkers + ACTIVE_WALKERS);
     for (auto _ : state) {
+        std::memcpy(walkers, walkersAtClock.data(), ACTIVE_WALKERS * sizeof(Walker));
         showClock = clock;
         composeFrame();
         presentFrame();

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -143,18 +144,31 @@ void BM_TerminalPlaybackCpu(benchmark::State& state) {
         state.SkipWithError("no tmux");
         return;
     }
-    const std::string server = "kelvinos-bench-" + std::to_string(getpid());
     const std::string command =
         std::string(KELVINOS_PLAYER_PATH) + " --terminal --data " + KELVINOS_DATA_DIR;
     double percent = 0;
+    int run = 0;
     for (auto _ : state) {
+        // A server of its own for each run: one just killed may still hold its socket.
+        const std::string server =
+            "kelvinos-bench-" + std::to_string(getpid()) + "-" + std::to_string(run++);
         testing_support::runProgram("/usr/bin/tmux", {"-L", server, "new-session", "-d", "-x",
                                                       "320", "-y", "100", command});
-        const auto pane = testing_support::runProgram(
-            "/usr/bin/tmux", {"-L", server, "list-panes", "-F", "#{pane_pid}"});
-        const pid_t pid = static_cast<pid_t>(std::stol(pane.standardOutput));
-        percent = cpuPercent(pid);
+        pid_t pid = 0;
+        for (int attempt = 0; attempt < 50 && pid <= 0; ++attempt) {
+            const auto pane = testing_support::runProgram(
+                "/usr/bin/tmux", {"-L", server, "list-panes", "-F", "#{pane_pid}"});
+            pid = static_cast<pid_t>(std::atol(pane.standardOutput.c_str()));
+            if (pid <= 0)
+                std::this_thread::sleep_for(100ms);
+        }
+        if (pid > 0)
+            percent = cpuPercent(pid);
         testing_support::runProgram("/usr/bin/tmux", {"-L", server, "kill-server"});
+        if (pid <= 0) {
+            state.SkipWithError("tmux started no pane");
+            return;
+        }
     }
     state.counters["cpu_%"] = percent;
 }
