@@ -2,7 +2,8 @@
 # One-step set-up on a fresh Debian 12 (as root, or with sudo):
 #   sh tools/setup.sh play   installs what the show needs, builds it and plays it
 #   sh tools/setup.sh test   installs what the tests need, builds everything and runs the tests
-#   sh tools/setup.sh install  builds the programs and installs them in /usr/local
+#   sh tools/setup.sh install  builds the programs and installs them in /usr/local, with
+#                              ffmpeg, which kelvinos2-render --video runs
 #   sh tools/setup.sh package  builds the Debian package build-package/kelvinos2_<version>_<arch>.deb
 #   sh tools/setup.sh dos    builds KELVINOS.COM, the show as a DOS program, and plays it in DOSBox
 # Further arguments after "play" are passed to kelvinos2 (e.g. --terminal).
@@ -14,6 +15,8 @@ what="${1:-}"
 
 BUILD_PACKAGES="g++ make cmake pkg-config zlib1g-dev libgif-dev libpng-dev libwebp-dev libsdl2-dev
     libsdl2-ttf-dev fonts-dejavu-core"
+# What the installed programs run: the README's video examples need it.
+RUN_PACKAGES="ffmpeg"
 # dpkg-shlibdeps (dpkg-dev) and file work out the package's dependencies.
 PACKAGE_PACKAGES="dpkg-dev file"
 TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev python3 xvfb xdotool tmux
@@ -62,7 +65,7 @@ case "$what" in
         ;;
     install)
         # shellcheck disable=SC2086
-        install_packages $BUILD_PACKAGES
+        install_packages $BUILD_PACKAGES $RUN_PACKAGES
         cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKELVINOS_TESTS=OFF >/dev/null
         cmake --build build -j "$jobs"
         as_root cmake --install build --prefix /usr/local
