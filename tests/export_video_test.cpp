@@ -92,10 +92,11 @@ TEST(VideoExport, CarriesBothLanguagesAsSoftSubtitles) {
         GTEST_SKIP() << "ffmpeg is not installed";
     TemporaryDirectory dir;
     writeShowPictures(dir.path());
-    // ESC in frame 400: the title, two lines and the start of a third, cut at frame 414.
-    // At scale 1 (320 x 240), which is quicker to encode and enough for the words.
+    // ESC in frame 620: the title, single lines, then two, three and four at once,
+    // the last cut at frame 634. At scale 1 (320 x 240), which is quicker to encode
+    // and enough for the words.
     const std::vector<std::string> shortShow = {"--data", dir.path(), "--key",
-                                                "400:27", "--scale",  "1"};
+                                                "620:27", "--scale",  "1"};
     auto arguments = shortShow;
     arguments.insert(arguments.end(), {"--video", dir.file("show.mp4")});
     const auto result = runProgram(rendererPath(), arguments);
