@@ -36,13 +36,21 @@ const CaptionTable CREDIT_CAPTIONS = {
     CREDIT_CUES, static_cast<int16_t>(sizeof CREDIT_CUES / sizeof CREDIT_CUES[0]), CREDITS_START};
 
 void blendPaletteToGrey(int16_t level) {
+    // For the levels 0..9 no value passes 630, so 16 unsigned bits truncate as
+    // the signed arithmetic does. Each colour's grey first, beside each of its
+    // components, then all 768 bytes in one loop, which the compiler does
+    // eight bytes at a time.
+    const auto keep = static_cast<uint16_t>(BLEND_TENTHS - level);
+    const auto toward = static_cast<uint16_t>(level);
+    uint8_t grey[768];
     for (int e = 0; e < 256; ++e) {
-        uint8_t* colour = &currentPalette[3 * e];
-        const int16_t grey = static_cast<int16_t>((colour[0] + colour[1] + colour[2]) / 3);
-        for (int k = 0; k < 3; ++k) {
-            colour[k] = static_cast<uint8_t>(((BLEND_TENTHS - level) * colour[k] + level * grey) /
-                                             BLEND_TENTHS);
-        }
+        const uint8_t* colour = &currentPalette[3 * e];
+        const auto g = static_cast<uint8_t>((colour[0] + colour[1] + colour[2]) / 3);
+        grey[3 * e] = grey[3 * e + 1] = grey[3 * e + 2] = g;
+    }
+    for (int i = 0; i < 768; ++i) {
+        const auto blended = static_cast<uint16_t>(keep * currentPalette[i] + toward * grey[i]);
+        currentPalette[i] = static_cast<uint8_t>(blended / static_cast<unsigned>(BLEND_TENTHS));
     }
 }
 
