@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -66,15 +67,30 @@ std::string ffmpeg() {
     return "";
 }
 
-// The whole show run `state` times by `runOnce`, reporting the output's size.
+// The processor time of the children waited for so far, in seconds.
+double childrensCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The whole show run `state` times by `runOnce`, reporting the output's size
+// and the processor time a run takes on all the cores it uses.
 template <typename RunOnce>
 void measure(benchmark::State& state, const fs::path& output, RunOnce runOnce) {
+    const double cpuBefore = childrensCpuSeconds();
     for (auto _ : state) {
         if (!runOnce()) {
             state.SkipWithError("the run failed");
             return;
         }
     }
+    state.counters["cpu_s"] =
+        (childrensCpuSeconds() - cpuBefore) /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     if (!output.empty())
         state.counters["bytes"] = static_cast<double>(bytesUnder(output));
 }
