@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frontends/render/gif_writer.h"
+#include "frontends/render/webp_writer.h"
 #include "tests/export_support.h"
 #include "tests/program_runner.h"
 
@@ -229,6 +230,21 @@ TEST(ExportError, TheGifWriterGivesUpWhenAStopIsAsked) {
     EXPECT_EQ(writer.error(), "stopped");
     EXPECT_EQ(std::ftell(file), 0L);
     std::fclose(file);
+}
+
+TEST(ExportError, TheWebpWriterGivesUpWhenAStopIsAsked) {
+    render::WebpWriter writer({});
+    render::Frame frame;
+    for (int k = 0; k < 3; ++k) {
+        frame.number = k;
+        frame.pixels.fill(static_cast<uint8_t>(k));
+        writer.add(frame);
+    }
+    writer.setStopAsked([] { return true; });
+    std::vector<uint8_t> file;
+    EXPECT_FALSE(writer.finish(3, file));
+    EXPECT_EQ(writer.error(), "stopped");
+    EXPECT_TRUE(file.empty());
 }
 
 // Outputs that would take the place of an input, of each other or of the

@@ -326,38 +326,43 @@ TEST(OutputSignals, AStopAtAnyMomentLeavesNoPart) {
     }
 }
 
-// A stop once the show has ended, while a large GIF is still being made (the
-// writer's own test shows that a stop gives the file up at once).
-TEST(OutputSignals, AStopWhileTheGifIsFinishedEndsItAtOnce) {
-    testing_support::TemporaryDirectory dir;
-    testing_support::TemporaryDirectory out;
-    const std::string fifo = dir.file("trace");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    Renderer renderer(dir, {"--data", DATA_DIR, "--trace", fifo, "--gif", out.file("s.gif"),
-                            "--scale", "16", "--aspect"});
-    const int fd = open(fifo.c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    TraceStream trace(fd);
-    char tag = 0;
-    uint8_t value = 0;
-    int presents = 0;
-    bool ended = false;
-    while (!ended && trace.next(tag, value)) {
-        presents += tag == 'P';
-        ended = presents == kelvinos::SHOW_FRAMES && tag == 'M' && value == 3;
+// A stop once the show has ended, while a large GIF or WebP is still being
+// made (the writers' own tests show that a stop gives the file up at once):
+// the export ends then, and nothing of it is kept.
+TEST(OutputSignals, AStopWhileAnAnimationIsFinishedEndsItAtOnce) {
+    const std::vector<std::string> cases[] = {
+        {"--gif", "s.gif", "--scale", "16", "--aspect"},
+        {"--webp", "s.webp", "--scale", "4", "--aspect"},
+    };
+    for (const std::vector<std::string>& options : cases) {
+        SCOPED_TRACE(options[0]);
+        testing_support::TemporaryDirectory dir;
+        testing_support::TemporaryDirectory out;
+        const std::string fifo = dir.file("trace");
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        std::vector<std::string> args = {"--data", DATA_DIR, "--trace", fifo};
+        for (const std::string& option : options)
+            args.push_back(option == options[1] ? out.file(option) : option);
+        Renderer renderer(dir, args);
+        const int fd = open(fifo.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        TraceStream trace(fd);
+        char tag = 0;
+        uint8_t value = 0;
+        int presents = 0;
+        bool ended = false;
+        while (!ended && trace.next(tag, value)) {
+            presents += tag == 'P';
+            ended = presents == kelvinos::SHOW_FRAMES && tag == 'M' && value == 3;
+        }
+        ASSERT_TRUE(ended) << "the show did not end in text mode";
+        // Well into making the file, which takes seconds after the show.
+        close(fd);
+        usleep(500'000);
+        kill(renderer.pid(), SIGINT);
+        EXPECT_EQ(renderer.waitAtMost(60), 128 + SIGINT) << renderer.standardError();
+        EXPECT_TRUE(std::filesystem::is_empty(out.path())) << "the export went on after the stop";
     }
-    ASSERT_TRUE(ended) << "the show did not end in text mode";
-    kill(renderer.pid(), SIGINT);
-    close(fd);
-    // The GIF may be made before the signal comes: then it is kept, whole.
-    const int status = renderer.wait();
-    if (status == 0) {
-        EXPECT_EQ(readFile(out.file("s.gif")).rfind("GIF89a", 0), 0u);
-        EXPECT_EQ(namesIn(out.path()), std::vector<std::string>{"s.gif"});
-        return;
-    }
-    EXPECT_EQ(status, 128 + SIGINT) << renderer.standardError();
-    EXPECT_TRUE(std::filesystem::is_empty(out.path())) << "the export went on after the stop";
 }
 
 // A stand-in for ffmpeg, first on the PATH: `body` is its shell script.

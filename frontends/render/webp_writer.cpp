@@ -114,6 +114,11 @@ bool WebpWriter::encode(Stretch& stretch) const {
     bool ok = true;
     const size_t start = stretch.first > 0 ? stretch.first - 1 : 0;
     for (size_t i = 0; i < stretch.end && ok; ++i) {
+        if (stopped()) {
+            stretch.error = "stopped";
+            ok = false;
+            break;
+        }
         const Change& change = changes_[i];
         std::copy(change.indices.begin(), change.indices.end(),
                   indices.begin() + change.firstRow * WIDTH);
@@ -134,7 +139,7 @@ bool WebpWriter::encode(Stretch& stretch) const {
                                   static_cast<int>(webpMilliseconds(stretch.endTick)), nullptr);
     WebPDataInit(&stretch.data);
     ok = ok && WebPAnimEncoderAssemble(encoder, &stretch.data);
-    if (!ok) {
+    if (!ok && stretch.error.empty()) {
         const char* reason = WebPAnimEncoderGetError(encoder);
         stretch.error = std::string("libwebp could not encode the animation") +
                         (reason && *reason ? std::string(": ") + reason : "");
@@ -188,7 +193,9 @@ bool WebpWriter::finish(long frameCount, std::vector<uint8_t>& file) {
     encodeSome();
     for (std::thread& thread : threads)
         thread.join();
-    bool ok = true;
+    bool ok = !stopped();
+    if (!ok)
+        error_ = "stopped";
     for (const Stretch& stretch : stretches) {
         if (ok && !stretch.error.empty()) {
             error_ = stretch.error;
@@ -235,6 +242,7 @@ bool WebpWriter::finish(long frameCount, std::vector<uint8_t>& file) {
 }
 
 bool WebpExport::open(std::string& error) {
+    writer_.setStopAsked(pc::stopRequested);
     return file_.open(error);
 }
 

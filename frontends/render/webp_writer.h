@@ -34,6 +34,8 @@ class WebpWriter {
     // Encodes the whole file, after the last of `frameCount` frames; on
     // failure returns false and error() says why.
     bool finish(long frameCount, std::vector<uint8_t>& file);
+    // Asked before each frame while finish() works: true gives the file up at once.
+    void setStopAsked(bool (*stopAsked)()) { stopAsked_ = stopAsked; }
 
     const std::string& error() const { return error_; }
 
@@ -50,6 +52,7 @@ class WebpWriter {
 
   private:
     bool encode(Stretch& stretch) const;
+    bool stopped() const { return stopAsked_ && stopAsked_(); }
 
     frontend::FrameScaler scaler_;
     std::map<frontend::ColourLookup, int> palettes_;
@@ -58,6 +61,7 @@ class WebpWriter {
     std::vector<uint32_t> picture_;                           // and what it shows
     std::vector<uint32_t> next_;
     std::string error_;
+    bool (*stopAsked_)() = nullptr;
 };
 
 // A WebP file, under a temporary name until it is complete.
