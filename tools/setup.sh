@@ -21,6 +21,8 @@ RUN_PACKAGES="ffmpeg"
 PACKAGE_PACKAGES="dpkg-dev file"
 TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev python3 xvfb xdotool tmux
     ffmpeg gifsicle emscripten chromium python3-webvtt g++-multilib dosbox"
+# The window under a real window manager, which puts a frame around it.
+TEST_PACKAGES="$TEST_PACKAGES openbox x11-utils"
 # The package's tests: lint it, install it in a fresh Debian root.
 TEST_PACKAGES="$TEST_PACKAGES $PACKAGE_PACKAGES lintian appstream desktop-file-utils debootstrap"
 # KELVINOS.COM: clang's 16-bit code against the i386 headers, played in DOSBox.

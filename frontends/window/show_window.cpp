@@ -11,6 +11,9 @@ namespace {
 
 constexpr const char* TITLE = "Kelvinos 2";
 
+// How long after the window first appears its frame may still be learnt.
+constexpr Uint32 FRAME_WAIT_MS = 1000;
+
 bool takesOurPixels(const SDL_Surface* surface) {
     const Uint32 format = surface->format->format;
     return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
@@ -80,25 +83,30 @@ ShowWindow::~ShowWindow() {
 }
 
 void ShowWindow::show() {
-    const bool firstTime = !shownBefore_;
-    shownBefore_ = true;
     SDL_ShowWindow(window_);
-    if (firstTime)
-        fitToFrame();
+    if (shownAt_ == 0)
+        shownAt_ = std::max<Uint32>(SDL_GetTicks(), 1);
+    settlePlacement();
     SDL_RaiseWindow(window_);
     showCursorUnlessFullscreen();
 }
 
-void ShowWindow::fitToFrame() {
-    // Shown, the window may know its real frame: placed again for it, once,
-    // before anyone has moved it.
-    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)
+void ShowWindow::settlePlacement() {
+    if (placementSettled_ || shownAt_ == 0)
         return;
+    // Shown, the window learns its real frame, soon or never: placed again
+    // for it, once, before anyone could have moved it.
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) ||
+        SDL_GetTicks() - shownAt_ > FRAME_WAIT_MS) {
+        placementSettled_ = true;
+        return;
+    }
     FrameBorders frame;
     ScreenRect usable;
     const int display = SDL_GetWindowDisplayIndex(window_);
     if (!knownFrame(window_, frame) || display < 0 || !usableArea(display, usable))
         return;
+    placementSettled_ = true;
     const ScreenRect place = openingPlacement(usable, frame, subtitlesAtOpening_);
     SDL_SetWindowSize(window_, place.width, place.height);
     SDL_SetWindowPosition(window_, place.x, place.y);

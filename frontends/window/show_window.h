@@ -32,6 +32,10 @@ class ShowWindow {
     ShowWindow& operator=(const ShowWindow&) = delete;
 
     void show();
+    // Once shown, where the window system has told the window's frame: the
+    // window placed again for that frame instead of the one assumed. Called
+    // now and then until then; gives up a second after the window appeared.
+    void settlePlacement();
     void toggleFullscreen();
     uint32_t id() const { return SDL_GetWindowID(window_); }
 
@@ -59,7 +63,6 @@ class ShowWindow {
   private:
     ShowWindow() = default;
     void showCursorUnlessFullscreen();
-    void fitToFrame();
     uint32_t* pixelsFor(SDL_Surface* surface, int& pitch);
 
     SDL_Window* window_ = nullptr;
@@ -70,7 +73,8 @@ class ShowWindow {
     SubtitleBand band_;
     bool bandOn_ = false;
     bool subtitlesAtOpening_ = false;
-    bool shownBefore_ = false;
+    Uint32 shownAt_ = 0;  // SDL's ticks when first shown; 0 before
+    bool placementSettled_ = false;
     std::string subtitle_;
     bool subtitleDim_ = false;
     bool bandDirty_ = true;

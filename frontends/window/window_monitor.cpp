@@ -69,6 +69,8 @@ void WindowMonitor::idle() {
             handleEvent(event);
         if (pc::stopRequested())
             return;
+        if (window_)
+            window_->settlePlacement();
         // Drawn here, after the present and its palette loads, not once per port write.
         if (dirty_ || uncovered_)
             redraw();

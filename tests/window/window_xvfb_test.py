@@ -162,6 +162,63 @@ class WindowTest(unittest.TestCase):
                 self.program.send_signal(signal.SIGTERM)
                 self.finish(10)
 
+    def test_with_a_window_manager_the_window_and_its_real_frame_fit_centred(self):
+        # The frame is known only once the window is shown: the window is placed
+        # again for it, so a tight screen keeps the larger picture.
+        missing = [tool for tool in ("openbox", "xprop", "xwininfo") if not shutil.which(tool)]
+        if missing:
+            self.skipTest("%s not installed (Debian: openbox, x11-utils)" % " and ".join(missing))
+        for screen in ((1024, 600), (1366, 768)):
+            with self.subTest(screen=screen):
+                self.session.close()
+                self.session = xvfb_session.XvfbSession(*screen)
+                manager = subprocess.Popen(["openbox"], env=self.session.env,
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                try:
+                    self.wait_for_window_manager()
+                    self.start()
+                    time.sleep(2.0)
+                    left, right, top, bottom = self.frame_extents()
+                    x, y, width, height = self.absolute_geometry()
+                    scale = 1
+                    while (320 * (scale + 1) + left + right <= screen[0]
+                           and 240 * (scale + 1) + top + bottom <= screen[1]):
+                        scale += 1
+                    self.assertEqual((width, height), (320 * scale, 240 * scale))
+                    outer = (x - left, y - top, width + left + right, height + top + bottom)
+                    self.assertGreaterEqual(min(outer[:2]), 0, outer)
+                    self.assertLessEqual(abs(2 * outer[0] + outer[2] - screen[0]), 2, outer)
+                    self.assertLessEqual(abs(2 * outer[1] + outer[3] - screen[1]), 2, outer)
+                    self.program.send_signal(signal.SIGTERM)
+                    self.finish(10)
+                finally:
+                    manager.terminate()
+                    manager.wait(timeout=10)
+
+    def wait_for_window_manager(self, timeout=20):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            said = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.session.env,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
+            if "window id" in said:
+                return
+            time.sleep(0.05)
+        raise TimeoutError("the window manager did not start")
+
+    def frame_extents(self):
+        """The frame the window manager put around the window: left, right, top, bottom."""
+        said = subprocess.run(["xprop", "-id", self.window, "_NET_FRAME_EXTENTS"], env=self.session.env,
+                              stdout=subprocess.PIPE, check=True, text=True).stdout
+        return tuple(int(v) for v in said.split("=")[1].split(","))
+
+    def absolute_geometry(self):
+        """The window's contents on the screen, frame left out: x, y, width, height."""
+        said = subprocess.run(["xwininfo", "-id", self.window], env=self.session.env,
+                              stdout=subprocess.PIPE, check=True, text=True).stdout
+        values = dict(line.strip().split(":", 1) for line in said.splitlines() if ":" in line)
+        return tuple(int(values[key]) for key in
+                     ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
     def test_subtitles_sit_in_a_band_below_the_picture_and_s_turns_them_off(self):
         frame, colours, mask = xvfb_session.rendered_frame(RENDERER, self.data, TITLE_FRAME, self.cwd)
         self.start("--subtitles", "en")
