@@ -110,6 +110,8 @@ function showProblem(title, text) {
 const program = {
   frames: () => Module._kelvinos_show_frames(),
   tickHz: () => Module._kelvinos_tick_hz(),
+  // How far Left and Right go: five seconds, in frames, as in the other players.
+  stepFrames: () => Module._kelvinos_seek_step_frames(),
   // [{firstFrame, lastFrame, pt, en}]: the show's words, from its own cue tables.
   subtitles: () => JSON.parse(Module.ccall('kelvinos_subtitles_json', 'string', [], [])).subtitles,
   pause: () => Module._kelvinos_pause(),
@@ -158,9 +160,6 @@ function seek(frame) {
   program.seek(seekPending);
   timeline.show(seekPending);
 }
-
-// Five seconds of the show, in frames.
-const stepFrames = () => Math.floor(5 * program.tickHz());
 
 const captions = window.createKelvinosCaptions({
   line: document.getElementById('caption'),
@@ -337,8 +336,8 @@ window.addEventListener('keydown', (event) => {
 const PLAYER_KEYS = {
   ' ': () => setPaused(!kelvinosPage.paused),
   Pause: () => setPaused(!kelvinosPage.paused),
-  ArrowLeft: () => seek(position() - stepFrames()),
-  ArrowRight: () => seek(position() + stepFrames()),
+  ArrowLeft: () => seek(position() - program.stepFrames()),
+  ArrowRight: () => seek(position() + program.stepFrames()),
   Home: () => seek(0),
 };
 window.addEventListener('keydown', (event) => {

@@ -1,6 +1,6 @@
 // What the page's progress bar needs to know of the show before it plays: its
-// length, the rate of its ticks and where a time lies in it, from the layers
-// that own them.
+// length, the rate of its ticks, the player's step and where a time lies in
+// it, from the layers that own them.
 #include <emscripten.h>
 
 #include <string>
@@ -17,6 +17,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kelvinos_show_frames() {
 // Frames a second: the timer's tick rate.
 extern "C" EMSCRIPTEN_KEEPALIVE double kelvinos_tick_hz() {
     return pc::PIT_HZ;
+}
+
+// How far the player's Left and Right move, in frames: five seconds.
+extern "C" EMSCRIPTEN_KEEPALIVE int kelvinos_seek_step_frames() {
+    return static_cast<int>(frontend::SEEK_STEP_FRAMES);
 }
 
 // The frame that a time in the show names (seconds, "72.5", or minutes and
