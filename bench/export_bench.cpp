@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,15 +21,27 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::TemporaryDirectory;
 
+// The largest resident size of one process run by `run` so far, in MB.
+double peakMegabytes = 0;
+
 // Runs `program` with `arguments`, its output to /dev/null; true on status 0.
 bool run(const std::string& program, const std::vector<std::string>& arguments,
          const std::map<std::string, std::string>& environment = {}) {
     try {
-        if (environment.empty()) {
-            return testing_support::waitForProgram(testing_support::startProgram(
-                       program, arguments, "/dev/null", "/dev/null")) == 0;
+        if (!environment.empty())
+            return testing_support::runProgram(program, arguments, environment).exitStatus == 0;
+        const pid_t pid =
+            testing_support::startProgram(program, arguments, "/dev/null", "/dev/null");
+        // Waited for here, for this process's own peak: RUSAGE_CHILDREN has
+        // only the largest of every child so far.
+        int status = 0;
+        rusage usage{};
+        while (wait4(pid, &status, 0, &usage) < 0) {
+            if (errno != EINTR)
+                return false;
         }
-        return testing_support::runProgram(program, arguments, environment).exitStatus == 0;
+        peakMegabytes = std::max(peakMegabytes, static_cast<double>(usage.ru_maxrss) / 1024.0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     } catch (const std::exception&) {
         return false;
     }
@@ -52,13 +65,6 @@ long bytesUnder(const fs::path& path) {
     return total;
 }
 
-// The largest resident size of the children waited for so far, in MB.
-double childrensPeakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
 std::string ffmpeg() {
     for (const char* path : {"/usr/bin/ffmpeg", "/usr/local/bin/ffmpeg"}) {
         if (fs::exists(path))
@@ -77,10 +83,12 @@ double childrensCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// The whole show run `state` times by `runOnce`, reporting the output's size
-// and the processor time a run takes on all the cores it uses.
+// The whole show run `state` times by `runOnce`, reporting the output's size,
+// the processor time a run takes on all the cores it uses, and the largest
+// resident size of the process it runs.
 template <typename RunOnce>
 void measure(benchmark::State& state, const fs::path& output, RunOnce runOnce) {
+    peakMegabytes = 0;
     const double cpuBefore = childrensCpuSeconds();
     for (auto _ : state) {
         if (!runOnce()) {
@@ -91,6 +99,7 @@ void measure(benchmark::State& state, const fs::path& output, RunOnce runOnce) {
     state.counters["cpu_s"] =
         (childrensCpuSeconds() - cpuBefore) /
         static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["peak_MB"] = peakMegabytes;
     if (!output.empty())
         state.counters["bytes"] = static_cast<double>(bytesUnder(output));
 }
@@ -110,7 +119,6 @@ void BM_WholeShowAsPngFrames(benchmark::State& state) {
     TemporaryDirectory dir;
     const std::string frames = dir.file("frames");
     measure(state, frames, [&] { return runRenderer({"--png", frames, "--overwrite"}); });
-    state.counters["peak_MB"] = childrensPeakMegabytes();
 }
 BENCHMARK(BM_WholeShowAsPngFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 

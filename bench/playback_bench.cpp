@@ -152,8 +152,10 @@ void BM_TerminalPlaybackCpu(benchmark::State& state) {
         // A server of its own for each run: one just killed may still hold its socket.
         const std::string server =
             "kelvinos-bench-" + std::to_string(getpid()) + "-" + std::to_string(run++);
-        testing_support::runProgram("/usr/bin/tmux", {"-L", server, "new-session", "-d", "-x",
-                                                      "320", "-y", "100", command});
+        // Not through pipes: the server the client leaves behind would keep them open.
+        testing_support::waitForProgram(testing_support::startProgram(
+            "/usr/bin/tmux", {"-L", server, "new-session", "-d", "-x", "320", "-y", "100", command},
+            "/dev/null", "/dev/null"));
         pid_t pid = 0;
         for (int attempt = 0; attempt < 50 && pid <= 0; ++attempt) {
             const auto pane = testing_support::runProgram(
