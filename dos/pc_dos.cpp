@@ -85,8 +85,16 @@ void setTickVector(TickHandler handler) {
 }
 
 uint32_t biosTickCount() {
+    // One 32-bit read: the timer interrupt can come between two smaller ones
+    // and carry into the high word.
+    uint16_t segment = 0x0040;
     uint32_t count;
-    dos::copyFromSegment(0x0040, 0x006C, &count, sizeof count);
+    asm volatile(
+        "movw %[segment], %%fs\n\tmovl %%fs:0x6C, %[count]\n\t"
+        "movw %%cs, %[segment]\n\tmovw %[segment], %%fs"
+        : [count] "=&r"(count), [segment] "+r"(segment)
+        :
+        : "memory");
     return count;
 }
 
