@@ -73,6 +73,7 @@ TEST(DosStartUp, RefusesVirtual8086ModeOnlyWithItsOneLineMessage) {
         const std::string text = message;
         EXPECT_NE(text.find("virtual 8086"), std::string::npos) << text;
         EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
+        EXPECT_LE(text.size() - 1, 79u) << "wraps on an 80-column screen: " << text;
     }
 }
 
