@@ -58,16 +58,14 @@ TEST_P(FrameScalerSize, RowsRepeatEvenlyInOrder) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, FrameScalerSize,
-                         ::testing::Values(SizeCase{1, false, 320, 200},
-                                           SizeCase{1, true, 320, 240},
-                                           SizeCase{3, false, 960, 600},
-                                           SizeCase{3, true, 960, 720},
-                                           SizeCase{4, true, 1280, 960}),
-                         [](const ::testing::TestParamInfo<SizeCase>& info) {
-                             const SizeCase& c = info.param;
-                             return "Scale" + std::to_string(c.scale) +
-                                    (c.aspect ? "WithAspect" : "Square");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, FrameScalerSize,
+    ::testing::Values(SizeCase{1, false, 320, 200}, SizeCase{1, true, 320, 240},
+                      SizeCase{3, false, 960, 600}, SizeCase{3, true, 960, 720},
+                      SizeCase{4, true, 1280, 960}),
+    [](const ::testing::TestParamInfo<SizeCase>& info) {
+        const SizeCase& c = info.param;
+        return "Scale" + std::to_string(c.scale) + (c.aspect ? "WithAspect" : "Square");
+    });
 
 }  // namespace

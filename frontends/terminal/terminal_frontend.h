@@ -12,7 +12,7 @@ struct Options {
     std::string dataDir;      // where the pictures are; the show runs there (empty: the default)
     bool colours256 = false;  // the 256-colour cube instead of 24-bit colour
     frontend::SubtitleChoice subtitles = frontend::SubtitleChoice::Off;
-    long startFrame = 0;      // the first frame shown (from 0)
+    long startFrame = 0;  // the first frame shown (from 0)
 };
 
 // Plays the show in the terminal on standard input and output; returns the

@@ -16,7 +16,7 @@ struct Options {
     std::string presentLogPath;   // where to log each present's time, if anywhere
     std::string fontPath;         // a 1,024-byte ROM font to play with, if any
     frontend::SubtitleChoice subtitles = frontend::SubtitleChoice::Off;
-    long startFrame = 0;          // the first frame shown (from 0)
+    long startFrame = 0;  // the first frame shown (from 0)
 };
 
 struct ParsedCommandLine {
