@@ -15,6 +15,7 @@ void tickStub();
 void callPreviousTickVector();
 extern uint32_t previousTickVector;
 extern pc::TickHandler tickTarget;
+extern volatile uint32_t ticksCounted;  // by tickStub, one a tick
 extern volatile uint8_t breakRequested;
 }
 
@@ -29,6 +30,7 @@ constexpr uint8_t KEY_CTRL_C = 3;
 
 uint8_t fontTable[ROM_FONT_BYTES];
 bool tickStubInstalled = false;
+uint32_t ticksAtLastHalt = 0;
 int32_t presents = 0;
 
 }  // namespace
@@ -99,7 +101,19 @@ uint32_t biosTickCount() {
 }
 
 void halt() {
+    // A tick between the caller's test and HLT would leave it asleep until
+    // the next one, a frame late. With interrupts off, a tick since the last
+    // return ends the wait at once (the caller tests again); STI takes effect
+    // only after the instruction that follows it, so no tick comes between it
+    // and HLT.
+    asm volatile("cli" ::: "memory");
+    if (ticksCounted != ticksAtLastHalt) {
+        ticksAtLastHalt = ticksCounted;
+        asm volatile("sti" ::: "memory");
+        return;
+    }
     asm volatile("sti\n\thlt" ::: "memory");
+    ticksAtLastHalt = ticksCounted;
 }
 
 bool keyWaiting() {

@@ -121,6 +121,7 @@ enterFlatRealMode:
 // ticks; the vector is never entered twice, since interrupts stay off.
     .globl tickStub
 tickStub:
+    incl %cs:ticksCounted
     pushal
     pushw %ds
     pushw %es
@@ -182,6 +183,9 @@ previousTickVector:
     .long 0
     .globl tickTarget
 tickTarget:
+    .long 0
+    .globl ticksCounted
+ticksCounted:
     .long 0
     .globl breakRequested
 breakRequested:
