@@ -6,6 +6,7 @@
 // mode, and no frame shown after the stop.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -323,6 +324,59 @@ TEST(OutputSignals, AStopAtAnyMomentLeavesNoPart) {
         kill(renderer.pid(), signalNumber);
         EXPECT_EQ(renderer.wait(), 128 + signalNumber) << renderer.standardError();
         EXPECT_TRUE(std::filesystem::is_empty(out.path())) << namesIn(out.path())[0];
+    }
+}
+
+// A stop while the outputs are being opened: the trace and the GIF are open
+// under their temporary names while the WebP's FIFO waits for a reader that
+// never comes. Neither may be left.
+TEST(OutputSignals, AStopWhileTheOutputsAreOpenedLeavesNoPart) {
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE("signal " + std::to_string(signalNumber));
+        testing_support::TemporaryDirectory dir;
+        testing_support::TemporaryDirectory out;
+        const std::string fifo = out.file("waits");
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        Renderer renderer(dir, {"--data", DATA_DIR, "--trace", out.file("t.bin"), "--gif",
+                                out.file("a.gif"), "--webp", fifo});
+        while (namesIn(out.path()).size() < 3)
+            usleep(1000);
+        kill(renderer.pid(), signalNumber);
+        EXPECT_EQ(renderer.waitAtMost(20), 128 + signalNumber) << renderer.standardError();
+        EXPECT_EQ(namesIn(out.path()), std::vector<std::string>{"waits"});
+    }
+}
+
+// A reader that opens its FIFO and then takes nothing: the trace fills it in
+// the show, the GIF and the WebP once the show has ended. Once it is full, a
+// stop must still end the run, and leave no part of the other outputs.
+TEST(OutputSignals, AReaderThatTakesNothingCannotHoldUpAStop) {
+    for (const char* option : {"--trace", "--gif", "--webp"}) {
+        for (int signalNumber : {SIGINT, SIGTERM}) {
+            SCOPED_TRACE(std::string(option) + ", signal " + std::to_string(signalNumber));
+            testing_support::TemporaryDirectory dir;
+            testing_support::TemporaryDirectory out;
+            const std::string fifo = out.file("stalled");
+            ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+            std::vector<std::string> args = {"--data", DATA_DIR, option, fifo};
+            if (std::string(option) == "--trace")
+                args.insert(args.end(), {"--gif", out.file("a.gif")});
+            Renderer renderer(dir, args);
+            const int fd = open(fifo.c_str(), O_RDONLY);
+            ASSERT_GE(fd, 0);
+            // Full: the writer has no room left for another write of its own.
+            for (int waiting = 0; waiting < 60'000; ++waiting) {
+                int held = 0;
+                if (ioctl(fd, FIONREAD, &held) == 0 && held > 60'000)
+                    break;
+                usleep(1000);
+            }
+            usleep(100'000);
+            kill(renderer.pid(), signalNumber);
+            EXPECT_EQ(renderer.waitAtMost(20), 128 + signalNumber) << renderer.standardError();
+            close(fd);
+            EXPECT_EQ(namesIn(out.path()), std::vector<std::string>{"stalled"});
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "frontends/common/file_output.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -16,9 +17,18 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/frontend.h"
+
 namespace frontend {
 
 namespace {
+
+// How often a wait for a FIFO's reader looks whether the show was stopped,
+// and how long a reader may take nothing after a stop before it is given up on.
+constexpr int FIFO_CHECK_MS = 20;
+constexpr int AFTER_STOP_MS = 1000;
+// What a stream gathers before it writes.
+constexpr size_t STREAM_BUFFER = 1 << 16;
 
 // Names still pending, removed if the process exits through std::exit before
 // their owners keep or remove them. Files may be written on several threads.
@@ -91,11 +101,41 @@ bool plantedByAnotherUser(const std::string& path) {
     return shared && link.st_uid != info.st_uid;
 }
 
+// A FIFO opens once it has a reader, which may take a while: a stop meanwhile
+// ends the wait (EINTR), even one that comes just before it would begin.
+int openFifo(const std::string& path) {
+    for (;;) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            return fd;
+        }
+        if (errno != ENXIO)
+            return -1;
+        if (pc::stopRequested()) {
+            errno = EINTR;
+            return -1;
+        }
+        usleep(FIFO_CHECK_MS * 1000);
+    }
+}
+
 bool isNullDevice(const struct stat& info) {
     return S_ISCHR(info.st_mode) && major(info.st_rdev) == 1 && minor(info.st_rdev) == 3;
 }
 
 }  // namespace
+
+bool waitForReader(int fd) {
+    int waitedAfterStop = 0;
+    for (;;) {
+        pollfd ready = {fd, POLLOUT, 0};
+        if (poll(&ready, 1, FIFO_CHECK_MS) > 0)
+            return true;
+        if (pc::stopRequested() && (waitedAfterStop += FIFO_CHECK_MS) >= AFTER_STOP_MS)
+            return false;
+    }
+}
 
 bool resolveOutput(const std::string& path, OutputTarget& target, std::string& error) {
     target = OutputTarget{};
@@ -195,7 +235,9 @@ bool OutputFile::open(std::string& error) {
     if (!resolveOutput(path_, target_, error))
         return false;
     if (target_.direct) {
-        fd_ = ::open(target_.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        fd_ = S_ISFIFO(target_.mode)
+                  ? openFifo(target_.path)
+                  : ::open(target_.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (fd_ < 0) {
             error = failure(path_, errno);
             return false;
@@ -232,8 +274,19 @@ bool OutputFile::open(std::string& error) {
 }
 
 bool OutputFile::write(const uint8_t* bytes, size_t size, std::string& error) {
+    const bool fifo = target_.direct && S_ISFIFO(target_.mode);
     while (size > 0) {
-        const ssize_t n = ::write(fd_, bytes, size);
+        size_t chunk = size;
+        if (fifo) {
+            // No more than the reader has room for, so that no write waits
+            // where a stop could not end it.
+            if (!waitForReader(fd_)) {
+                error = failure(path_, EINTR);
+                return false;
+            }
+            chunk = std::min<size_t>(size, PIPE_BUF);
+        }
+        const ssize_t n = ::write(fd_, bytes, chunk);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -244,12 +297,6 @@ bool OutputFile::write(const uint8_t* bytes, size_t size, std::string& error) {
         size -= static_cast<size_t>(n);
     }
     return true;
-}
-
-int OutputFile::releaseDescriptor() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
 }
 
 void OutputFile::closeDescriptor() {
@@ -291,13 +338,24 @@ void OutputFile::discard() {
 bool AtomicOutputFile::open(std::string& error) {
     if (!output_.open(error))
         return false;
-    file_ = fdopen(output_.fd(), "wb");
+    // The stream writes through OutputFile::write, so that a FIFO's reader
+    // that takes nothing cannot hold up a stop.
+    cookie_io_functions_t io = {};
+    io.write = [](void* cookie, const char* bytes, size_t size) -> ssize_t {
+        auto* self = static_cast<AtomicOutputFile*>(cookie);
+        if (!self->output_.write(reinterpret_cast<const uint8_t*>(bytes), size,
+                                 self->writeError_)) {
+            return -1;
+        }
+        return static_cast<ssize_t>(size);
+    };
+    file_ = fopencookie(this, "wb", io);
     if (!file_) {
         error = failure(output_.path(), errno);
         output_.discard();
         return false;
     }
-    output_.releaseDescriptor();  // the stream's now
+    std::setvbuf(file_, nullptr, _IOFBF, STREAM_BUFFER);
     return true;
 }
 
@@ -306,11 +364,10 @@ bool AtomicOutputFile::commit(std::string& error) {
         return false;
     const bool written = std::fflush(file_) == 0 && !std::ferror(file_);
     const int writeErrno = errno;
-    const bool closed = std::fclose(file_) == 0;
-    const int closeErrno = errno;
+    std::fclose(file_);
     file_ = nullptr;
-    if (!written || !closed) {
-        error = failure(output_.path(), !written ? writeErrno : closeErrno);
+    if (!written) {
+        error = writeError_.empty() ? failure(output_.path(), writeErrno) : writeError_;
         output_.discard();
         return false;
     }

@@ -35,6 +35,11 @@ bool resolveOutput(const std::string& path, OutputTarget& target, std::string& e
 // Whether two resolved outputs (or an output and an input) are the same file.
 bool sameFile(const OutputTarget& a, const OutputTarget& b);
 
+// Waits until the pipe or FIFO `fd` has room for a write of PIPE_BUF bytes;
+// false once the show was stopped and the reader has taken nothing for a
+// while since, so that it cannot hold the stop up.
+bool waitForReader(int fd);
+
 // The process's file creation mask, as a new file or folder gets it.
 mode_t currentUmask();
 
@@ -59,12 +64,11 @@ class OutputFile {
     const std::string& path() const { return path_; }
     // The name being written now: the temporary file, or the device itself.
     const std::string& writtenPath() const { return written_; }
-    // Writes all of `bytes`, through interrupted and short writes; on failure sets `error`.
+    // Writes all of `bytes`, through interrupted and short writes (into a
+    // FIFO, as its reader makes room); on failure sets `error`.
     bool write(const uint8_t* bytes, size_t size, std::string& error);
     // Closes this process's descriptor, for an output a child process writes by name.
     void closeDescriptor();
-    // Hands the descriptor over to its new owner (a stdio stream), which closes it.
-    int releaseDescriptor();
 
     // Closes the file and gives it its name. A write that failed on the way
     // (a full disk) shows here: then nothing is left and `error` says why.
@@ -96,6 +100,7 @@ class AtomicOutputFile {
   private:
     OutputFile output_;
     FILE* file_ = nullptr;
+    std::string writeError_;  // the stream's first failed write, as OutputFile says it
 };
 
 // `bytes` as the whole of the file `path`, complete or not at all.

@@ -1,9 +1,13 @@
 #include "frontends/render/trace_writer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "frontends/common/file_output.h"
 
 namespace render {
 
@@ -12,6 +16,12 @@ namespace {
 // frame as it is presented.
 constexpr size_t FLUSH_AT = 4096;
 }  // namespace
+
+TraceWriter::TraceWriter(int fd) : fd_(fd) {
+    struct stat info {};
+    if (fstat(fd_, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)))
+        fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+}
 
 void TraceWriter::append(const uint8_t* bytes, size_t count) {
     buffer_.insert(buffer_.end(), bytes, bytes + count);
@@ -26,9 +36,16 @@ bool TraceWriter::writeOut(const uint8_t* bytes, size_t count) {
     while (first < last && !failed_) {
         const ssize_t n = ::writev(fd_, parts + first, last - first);
         if (n < 0) {
-            if (errno != EINTR) {
+            const int writeErrno = errno;
+            if (writeErrno == EAGAIN) {
+                // The pipe is full: wait for the reader, and for a stop.
+                if (!frontend::waitForReader(fd_)) {
+                    failed_ = true;
+                    error_ = EINTR;
+                }
+            } else if (writeErrno != EINTR) {
                 failed_ = true;
-                error_ = errno;
+                error_ = writeErrno;
             }
             continue;
         }

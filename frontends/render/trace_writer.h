@@ -11,10 +11,13 @@ namespace render {
 
 // Buffers the records and writes them to a file descriptor, carrying on
 // through writes that a signal interrupts or cuts short, so that a trace
-// piped to another program stays whole when the show is stopped.
+// piped to another program stays whole when the show is stopped. A reader
+// that takes nothing for a while after a stop is given up on, so that it
+// cannot hold the stop up.
 class TraceWriter {
   public:
-    explicit TraceWriter(int fd) : fd_(fd) {}
+    // A pipe or a FIFO is made non-blocking, to wait for its reader in turns.
+    explicit TraceWriter(int fd);
     void mode(uint8_t mode);
     void port(uint16_t port, uint8_t value);
     void present(const uint8_t* frameMemory, int bytes);
