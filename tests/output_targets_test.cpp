@@ -204,9 +204,9 @@ TEST(OutputTarget, AFifoGetsTheWholeOutput) {
 }
 
 // Root exporting into a shared sticky folder (as /tmp is) where another user
-// has planted links: at every temporary name of the old predictable kind, and
-// at the output's own name. None of them may make root write over a file of
-// its own that the other user could not touch.
+// has planted links: at every temporary name of the old predictable kind, at
+// the output's own name, and at the name of a PNG folder. None of them may make root write over a
+// file of its own that the other user could not touch.
 TEST(OutputTarget, LinksPlantedByAnotherUserInAStickyFolderAreNotFollowed) {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root, to plant the links as another user";
@@ -219,6 +219,10 @@ TEST(OutputTarget, LinksPlantedByAnotherUserInAStickyFolderAreNotFollowed) {
     fs::create_directory(shared);
     chmod(shared.c_str(), 01777);
     writeText(victim, "root's own", 0600);
+    // A folder of root's own with frames in it, that --png --overwrite would empty.
+    const std::string victimFolder = top.file("victim-frames");
+    fs::create_directory(victimFolder);
+    writeText(victimFolder + "/frame-0000.png", "root's own", 0600);
 
     const pid_t planter = fork();
     ASSERT_GE(planter, 0);
@@ -230,7 +234,9 @@ TEST(OutputTarget, LinksPlantedByAnotherUserInAStickyFolderAreNotFollowed) {
             if (symlink(victim.c_str(), guess.c_str()) != 0)
                 _exit(4);
         }
-        _exit(symlink(victim.c_str(), (shared + "/planted.gif").c_str()) == 0 ? 0 : 5);
+        const bool planted = symlink(victim.c_str(), (shared + "/planted.gif").c_str()) == 0 &&
+                             symlink(victimFolder.c_str(), (shared + "/frames").c_str()) == 0;
+        _exit(planted ? 0 : 5);
     }
     int status = 0;
     waitpid(planter, &status, 0);
@@ -245,7 +251,14 @@ TEST(OutputTarget, LinksPlantedByAnotherUserInAStickyFolderAreNotFollowed) {
     EXPECT_NE(planted.standardError.find("another user"), std::string::npos)
         << planted.standardError;
 
+    const auto frames = runProgram(rendererPath(), {"--data", pictures.path(), "--key", "3:27",
+                                                    "--png", shared + "/frames", "--overwrite"});
+    EXPECT_EQ(frames.exitStatus, 2);
+    EXPECT_NE(frames.standardError.find("another user"), std::string::npos) << frames.standardError;
+
     EXPECT_EQ(readFile(victim), "root's own");
+    EXPECT_EQ(listing(victimFolder), std::vector<std::string>{"frame-0000.png:file"});
+    EXPECT_EQ(readFile(victimFolder + "/frame-0000.png"), "root's own");
     struct stat info {};
     ASSERT_EQ(lstat((shared + "/show.gif").c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));

@@ -83,22 +83,8 @@ std::string pathOfDescriptor(int fd, const std::string& fallback) {
     return realpath(fallback.c_str(), resolved) ? std::string(resolved) : fallback;
 }
 
-// A link in a world-writable sticky folder (/tmp) that neither this user nor
-// the folder's owner made: whoever made it may point it at anything of ours.
-// The rule the kernel applies where fs.protected_symlinks is on.
-bool plantedByAnotherUser(const std::string& path) {
-    struct stat link {};
-    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode) || link.st_uid == geteuid())
-        return false;
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "."
-                               : slash == 0               ? "/"
-                                                          : path.substr(0, slash);
-    struct stat info {};
-    if (stat(folder.c_str(), &info) != 0)
-        return false;
-    const bool shared = (info.st_mode & S_ISVTX) && (info.st_mode & S_IWOTH);
-    return shared && link.st_uid != info.st_uid;
+bool isNullDevice(const struct stat& info) {
+    return S_ISCHR(info.st_mode) && major(info.st_rdev) == 1 && minor(info.st_rdev) == 3;
 }
 
 // A FIFO opens once it has a reader, which may take a while: a stop meanwhile
@@ -120,10 +106,6 @@ int openFifo(const std::string& path) {
     }
 }
 
-bool isNullDevice(const struct stat& info) {
-    return S_ISCHR(info.st_mode) && major(info.st_rdev) == 1 && minor(info.st_rdev) == 3;
-}
-
 }  // namespace
 
 bool waitForReader(int fd) {
@@ -135,6 +117,22 @@ bool waitForReader(int fd) {
         if (pc::stopRequested() && (waitedAfterStop += FIFO_CHECK_MS) >= AFTER_STOP_MS)
             return false;
     }
+}
+
+// The rule the kernel applies where fs.protected_symlinks is on.
+bool plantedByAnotherUser(const std::string& path) {
+    struct stat link {};
+    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode) || link.st_uid == geteuid())
+        return false;
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0)
+        return false;
+    const bool shared = (info.st_mode & S_ISVTX) && (info.st_mode & S_IWOTH);
+    return shared && link.st_uid != info.st_uid;
 }
 
 bool resolveOutput(const std::string& path, OutputTarget& target, std::string& error) {

@@ -28,6 +28,11 @@ struct OutputTarget {
     mode_t mode = 0;
 };
 
+// Whether `path` is a link in a world-writable sticky folder (/tmp) that
+// neither this user nor the folder's owner made: whoever made it may point
+// it at anything of ours, so it is not followed.
+bool plantedByAnotherUser(const std::string& path);
+
 // Follows `path` to where its output goes. Fails, saying why, for a directory
 // and for a link to nothing.
 bool resolveOutput(const std::string& path, OutputTarget& target, std::string& error);

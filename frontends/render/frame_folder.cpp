@@ -63,6 +63,12 @@ bool FrameFolder::makeTemporary(const std::string& parent, std::string& error) {
 }
 
 bool FrameFolder::open(std::string& error) {
+    if (frontend::plantedByAnotherUser(directory_)) {
+        error = directory_ +
+                ": a symbolic link that another user made in a shared folder; it is not "
+                "followed";
+        return false;
+    }
     struct stat info {};
     if (stat(directory_.c_str(), &info) != 0) {
         const int statErrno = errno;
