@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,36 +20,44 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::TemporaryDirectory;
 
-// The largest resident size of one process run by `run` so far, in MB.
-double peakMegabytes = 0;
-
 // Runs `program` with `arguments`, its output to /dev/null; true on status 0.
 bool run(const std::string& program, const std::vector<std::string>& arguments,
          const std::map<std::string, std::string>& environment = {}) {
     try {
         if (!environment.empty())
             return testing_support::runProgram(program, arguments, environment).exitStatus == 0;
-        const pid_t pid =
-            testing_support::startProgram(program, arguments, "/dev/null", "/dev/null");
-        // Waited for here, for this process's own peak: RUSAGE_CHILDREN has
-        // only the largest of every child so far.
-        int status = 0;
-        rusage usage{};
-        while (wait4(pid, &status, 0, &usage) < 0) {
-            if (errno != EINTR)
-                return false;
-        }
-        peakMegabytes = std::max(peakMegabytes, static_cast<double>(usage.ru_maxrss) / 1024.0);
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return testing_support::waitForProgram(testing_support::startProgram(
+                   program, arguments, "/dev/null", "/dev/null")) == 0;
     } catch (const std::exception&) {
         return false;
     }
 }
 
-bool runRenderer(const std::vector<std::string>& arguments) {
+// The largest resident size of one process run by `runMeasured` so far, in MB.
+double peakMegabytes = 0;
+
+// `run`, through the small program that reports the process's own peak
+// memory. Not for what is held against its floor: that program's own fork
+// and wait would be in the time.
+bool runMeasured(const std::string& program, const std::vector<std::string>& arguments) {
+    TemporaryDirectory dir;
+    std::vector<std::string> all = {dir.file("peak"), program};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    const bool ran = run(KELVINOS_PEAK_PATH, all);
+    long kilobytes = 0;
+    std::ifstream(dir.file("peak")) >> kilobytes;
+    peakMegabytes = std::max(peakMegabytes, static_cast<double>(kilobytes) / 1024.0);
+    return ran;
+}
+
+enum class Peak { Skipped, Measured };
+
+bool runRenderer(const std::vector<std::string>& arguments, Peak peak = Peak::Measured) {
     std::vector<std::string> all = {"--data", KELVINOS_DATA_DIR};
     all.insert(all.end(), arguments.begin(), arguments.end());
-    return run(testing_support::rendererPath(), all);
+    if (peak == Peak::Skipped)
+        return run(testing_support::rendererPath(), all);
+    return runMeasured(testing_support::rendererPath(), all);
 }
 
 long bytesUnder(const fs::path& path) {
@@ -99,7 +106,8 @@ void measure(benchmark::State& state, const fs::path& output, RunOnce runOnce) {
     state.counters["cpu_s"] =
         (childrensCpuSeconds() - cpuBefore) /
         static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["peak_MB"] = peakMegabytes;
+    if (peakMegabytes > 0)
+        state.counters["peak_MB"] = peakMegabytes;
     if (!output.empty())
         state.counters["bytes"] = static_cast<double>(bytesUnder(output));
 }
@@ -111,7 +119,7 @@ BENCHMARK(BM_FloorTwoFrameCopiesProcess)->Unit(benchmark::kMillisecond)->UseReal
 
 // The renderer wants an output; the trace is the cheapest, and /dev/null keeps nothing.
 void BM_WholeShowTraceProcess(benchmark::State& state) {
-    measure(state, {}, [] { return runRenderer({"--trace", "/dev/null"}); });
+    measure(state, {}, [] { return runRenderer({"--trace", "/dev/null"}, Peak::Skipped); });
 }
 BENCHMARK(BM_WholeShowTraceProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -170,9 +178,10 @@ void BM_FfmpegWebpOfTheFrames(benchmark::State& state) {
     }
     const std::string webp = dir.file("show.webp");
     measure(state, webp, [&] {
-        return run(ffmpeg(), {"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-framerate",
-                              "1193182/65536", "-i", frames + "/frame-%04d.png", "-c:v",
-                              "libwebp_anim", "-lossless", "1", "-loop", "0", webp});
+        return runMeasured(
+            ffmpeg(), {"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-framerate",
+                       "1193182/65536", "-i", frames + "/frame-%04d.png", "-c:v", "libwebp_anim",
+                       "-lossless", "1", "-loop", "0", webp});
     });
 }
 BENCHMARK(BM_FfmpegWebpOfTheFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -210,7 +219,7 @@ void BM_FfmpegVideoOfARawFile(benchmark::State& state) {
     }
     const std::string video = dir.file("show.mp4");
     measure(state, video, [&] {
-        return run(
+        return runMeasured(
             ffmpeg(),
             {"-hide_banner", "-loglevel",  "error", "-nostdin",  "-f",         "rawvideo",
              "-pix_fmt",     "rgb24",      "-s",    "320x240",   "-framerate", "1193182/65536",
