@@ -197,19 +197,52 @@ void BM_WholeShowAsVideo(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeShowAsVideo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// The peer: the same ffmpeg command on the same frames, read from a file, so
-// that only the encoder's own time is left.
+// The renderer's ffmpeg command as a stand-in caught it (one argument a
+// line), for the frames in `raw` and the video `output`, without the
+// subtitle tracks: the files they came from are gone with the renderer.
+std::vector<std::string> peerVideoCommand(const std::string& caught, const std::string& raw,
+                                          const std::string& output) {
+    std::vector<std::string> words;
+    std::ifstream in(caught);
+    for (std::string word; std::getline(in, word);)
+        words.push_back(word);
+    if (words.empty())
+        return {};
+    words.back() = output;
+    std::vector<std::string> command;
+    for (size_t k = 0; k < words.size(); ++k) {
+        const std::string& word = words[k];
+        const bool hasNext = k + 1 < words.size();
+        if (word == "-f" && hasNext && words[k + 1] == "srt") {
+            k += 3;  // -f srt -i FILE
+        } else if ((word == "-map" && hasNext && words[k + 1].ends_with(":s")) || word == "-c:s" ||
+                   word.starts_with("-metadata:s:s:")) {
+            ++k;
+        } else if (word == "-i" && hasNext && words[k + 1] == "-") {
+            command.insert(command.end(), {"-i", raw});
+            ++k;
+        } else {
+            command.push_back(word);
+        }
+    }
+    return command;
+}
+
+// The peer: the renderer's own ffmpeg command on the same frames, read from a
+// file, so that only ffmpeg's time is left: its scaling and its encoder.
 void BM_FfmpegVideoOfARawFile(benchmark::State& state) {
     if (ffmpeg().empty()) {
         state.SkipWithError("no ffmpeg");
         return;
     }
-    // The renderer's frames as it pipes them, caught by a stand-in ffmpeg.
+    // The renderer's frames as it pipes them, and its arguments, caught by a stand-in ffmpeg.
     TemporaryDirectory dir;
     const std::string raw = dir.file("frames.rgb");
+    const std::string caught = dir.file("arguments");
     fs::create_directory(dir.file("bin"));
     std::ofstream(dir.file("bin/ffmpeg"))
-        << "#!/bin/sh\ncat > '" << raw << "'\nfor last; do :; done\n: > \"$last\"\n";
+        << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << caught << "'\ncat > '" << raw
+        << "'\nfor last; do :; done\n: > \"$last\"\n";
     fs::permissions(dir.file("bin/ffmpeg"), fs::perms::owner_all);
     const std::string path = dir.file("bin") + ":" + std::getenv("PATH");
     if (!run(testing_support::rendererPath(),
@@ -218,15 +251,12 @@ void BM_FfmpegVideoOfARawFile(benchmark::State& state) {
         return;
     }
     const std::string video = dir.file("show.mp4");
-    measure(state, video, [&] {
-        return runMeasured(
-            ffmpeg(),
-            {"-hide_banner", "-loglevel",  "error", "-nostdin",  "-f",         "rawvideo",
-             "-pix_fmt",     "rgb24",      "-s",    "320x240",   "-framerate", "1193182/65536",
-             "-i",           raw,          "-c:v",  "libx264",   "-preset",    "medium",
-             "-crf",         "16",         "-tune", "animation", "-pix_fmt",   "yuv420p",
-             "-movflags",    "+faststart", "-f",    "mp4",       "-y",         video});
-    });
+    const std::vector<std::string> command = peerVideoCommand(caught, raw, video);
+    if (command.empty()) {
+        state.SkipWithError("the renderer's ffmpeg command was not caught");
+        return;
+    }
+    measure(state, video, [&] { return runMeasured(ffmpeg(), command); });
 }
 BENCHMARK(BM_FfmpegVideoOfARawFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -26,13 +26,17 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
 }
 
 // Starts `program` with `arguments` and `actions` on its files, and our
-// environment with `environment` added; throws if it cannot start.
+// environment with `environment` added, in place of any variable of the same
+// name (the first of two is the one a program reads); throws if it cannot start.
 pid_t spawn(const std::string& program, const std::vector<std::string>& arguments,
             const std::map<std::string, std::string>& environment,
             const posix_spawn_file_actions_t& actions) {
     std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e)
-        envStrings.emplace_back(*e);
+    for (char** e = environ; *e; ++e) {
+        const std::string variable = *e;
+        if (!environment.contains(variable.substr(0, variable.find('='))))
+            envStrings.push_back(variable);
+    }
     for (const auto& [name, value] : environment)
         envStrings.push_back(name + "=" + value);
     std::vector<std::string> argStrings = {program};
