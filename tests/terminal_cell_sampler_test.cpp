@@ -1,12 +1,16 @@
 // Sampling only the cell rows whose source rows changed gives the same cells
 // as sampling the whole screen again, through changes of pixels, colours,
-// pixel mask and layout.
+// pixel mask and layout; and encoding only the rows sampled again writes the
+// same bytes as comparing every cell.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "frontends/common/present.h"
 #include "frontends/terminal/cell_sampler.h"
+#include "frontends/terminal/half_block_encoder.h"
 #include "frontends/terminal/picture_layout.h"
 #include "platform/frontend.h"
 
@@ -40,6 +44,8 @@ TEST(TerminalCellSampler, ResamplesWhatChangedToTheSameCellsAsAWholeSample) {
 
     terminal::CellSampler sampler;
     CellGrid grid;
+    std::vector<bool> sampledRows;
+    terminal::ScreenState everyCell, sampledOnly;
     Layout layout = small;
     for (int step = 0; step < 60; ++step) {
         switch (step % 6) {
@@ -64,11 +70,21 @@ TEST(TerminalCellSampler, ResamplesWhatChangedToTheSameCellsAsAWholeSample) {
                 layout = layout == small ? large : small;
                 break;
         }
-        sampler.sample(vga, layout, grid);
+        sampler.sample(vga, layout, grid, sampledRows);
         const CellGrid want = wholeSample(vga, layout);
         ASSERT_EQ(grid.width, want.width) << "step " << step;
         ASSERT_EQ(grid.height, want.height) << "step " << step;
         ASSERT_TRUE(grid.cells == want.cells) << "step " << step;
+
+        if (step % 6 == 5) {  // a new layout: the screen is cleared and drawn anew
+            everyCell = terminal::ScreenState{};
+            sampledOnly = terminal::ScreenState{};
+        }
+        std::string all, sampled;
+        terminal::encodeChanges(grid, layout, terminal::ColourDepth::TrueColour, everyCell, all);
+        terminal::encodeChanges(grid, layout, terminal::ColourDepth::TrueColour, sampledOnly,
+                                sampled, &sampledRows);
+        ASSERT_EQ(all, sampled) << "step " << step;
     }
 }
 

@@ -7,7 +7,8 @@ namespace terminal {
 using frontend::SCREEN_HEIGHT;
 using frontend::SCREEN_WIDTH;
 
-void CellSampler::sample(const pc::VgaState& vga, const Layout& layout, CellGrid& grid) {
+void CellSampler::sample(const pc::VgaState& vga, const Layout& layout, CellGrid& grid,
+                         std::vector<bool>& sampledRows) {
     const frontend::ColourLookup colours = frontend::colourLookup(vga, frontend::RGB_NUMBER);
     const bool whole = !valid_ || !(layout == layout_) || colours != colours_ ||
                        grid.width != layout.width || grid.height != layout.cellRows();
@@ -32,15 +33,19 @@ void CellSampler::sample(const pc::VgaState& vga, const Layout& layout, CellGrid
     colours_ = colours;
     if (whole) {
         sampleCells(picture_, layout, grid);
+        sampledRows.assign(static_cast<size_t>(grid.height), true);
         return;
     }
+    sampledRows.assign(static_cast<size_t>(grid.height), false);
     // A cell row shows one source row in each half (the same in every column).
     for (int row = 0; row < grid.height; ++row) {
         bool redraw = changed[static_cast<size_t>(sourceOf(layout, 0, 2 * row).y)];
         if (2 * row + 1 < layout.halfRows)
             redraw = redraw || changed[static_cast<size_t>(sourceOf(layout, 0, 2 * row + 1).y)];
-        if (redraw)
+        if (redraw) {
             sampleCellRow(picture_, layout, row, grid);
+            sampledRows[static_cast<size_t>(row)] = true;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "frontends/common/present.h"
 #include "frontends/terminal/picture_layout.h"
@@ -17,7 +18,9 @@ class CellSampler {
     // Makes `grid` (this sampler's alone) the cells that show `vga` in
     // `layout`. Samples every cell the first time and when the layout or the
     // colours changed; otherwise only the cell rows whose source rows changed.
-    void sample(const pc::VgaState& vga, const Layout& layout, CellGrid& grid);
+    // `sampledRows` marks the cell rows sampled again.
+    void sample(const pc::VgaState& vga, const Layout& layout, CellGrid& grid,
+                std::vector<bool>& sampledRows);
 
   private:
     bool valid_ = false;

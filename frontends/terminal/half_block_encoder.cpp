@@ -159,7 +159,7 @@ Rgb colourOf256(uint8_t index) {
 }
 
 void encodeChanges(const CellGrid& next, const Layout& layout, ColourDepth depth,
-                   ScreenState& screen, std::string& out) {
+                   ScreenState& screen, std::string& out, const std::vector<bool>* rows) {
     Writer writer(depth, screen, out);
     // A fresh screen gets every cell written, black ones too: terminals that
     // clear to their default background rather than the one set would
@@ -173,6 +173,8 @@ void encodeChanges(const CellGrid& next, const Layout& layout, ColourDepth depth
         screen.shown.cells.assign(next.cells.size(), Cell{});
     }
     for (int row = 0; row < next.height; ++row) {
+        if (!fresh && rows && !(*rows)[static_cast<size_t>(row)])
+            continue;
         int cursor = -1;  // the cursor's column in this row after our last cell, -1 before it
         for (int column = 0; column < next.width; ++column) {
             const size_t i = static_cast<size_t>(row) * next.width + column;

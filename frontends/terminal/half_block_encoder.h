@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "frontends/terminal/picture_layout.h"
 
@@ -27,8 +28,9 @@ struct ScreenState {
 
 // Appends to `out` what brings the terminal from `screen` to `next` drawn at
 // layout.left, layout.top, and updates `screen`. An empty screen (or one of
-// another size) is cleared to black and then drawn whole.
+// another size) is cleared to black and then drawn whole. With `rows`, only
+// the cell rows it marks are compared: the others are known to be as shown.
 void encodeChanges(const CellGrid& next, const Layout& layout, ColourDepth depth,
-                   ScreenState& screen, std::string& out);
+                   ScreenState& screen, std::string& out, const std::vector<bool>* rows = nullptr);
 
 }  // namespace terminal

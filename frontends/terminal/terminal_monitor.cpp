@@ -121,8 +121,8 @@ void TerminalMonitor::draw() {
     if (fits_) {
         // A screen drawn anew is cleared first, the subtitle rows with it.
         const bool cleared = screen_.shown.cells.empty();
-        sampler_.sample(pc::vgaState(), layout_, cells_);
-        encodeChanges(cells_, layout_, depth_, screen_, bytes_);
+        sampler_.sample(pc::vgaState(), layout_, cells_, sampledRows_);
+        encodeChanges(cells_, layout_, depth_, screen_, bytes_, &sampledRows_);
         const auto shown = subtitles_.shownAt(shownFrame());
         if (layout_.subtitleRows > 0 && (cleared || shown != subtitleShown_)) {
             encodeSubtitleRows(shown.text, layout_.subtitleTop(), layout_.subtitleRows,

@@ -56,6 +56,7 @@ class TerminalMonitor : public pc::Monitor {
     ScreenState screen_;
     CellSampler sampler_;
     CellGrid cells_;
+    std::vector<bool> sampledRows_;  // the cell rows of cells_ the last sample changed
     std::string bytes_;
     KeyDecoder decoder_;
     std::vector<Key> keys_;
