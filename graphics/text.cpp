@@ -1,5 +1,6 @@
 #include "graphics/text.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -137,6 +138,7 @@ namespace {
 struct OutlinedMasks {
     uint16_t glyph[10];
     uint16_t outline[10];
+    int8_t firstRow, endRow;  // the rows with ink of either kind: [firstRow, endRow)
 };
 
 // The four outline copies (one pixel left, right, below and above) share one
@@ -159,6 +161,13 @@ const OutlinedMasks& outlinedMasks(uint8_t character) {
             }
             for (int k = 0; k < 10; ++k)
                 masks[code].glyph[k] = rows[k];
+            for (int k = 0; k < 10; ++k) {
+                if ((masks[code].outline[k] | masks[code].glyph[k]) == 0)
+                    continue;
+                if (masks[code].endRow == 0)
+                    masks[code].firstRow = static_cast<int8_t>(k);
+                masks[code].endRow = static_cast<int8_t>(k + 1);
+            }
         }
         return masks;
     }();
@@ -183,11 +192,11 @@ void drawOutlinedGlyph(int16_t x, int16_t y, uint8_t character, uint8_t outlineC
     // written once: the same picture as the whole outline, then the whole fill.
     const uint64_t outlineWord = uint64_t{outlineColour} * 0x0101010101010101u;
     const uint64_t fillWord = uint64_t{fillColour} * 0x0101010101010101u;
-    for (int k = 0; k < 10; ++k) {
-        const int py = top + k;
-        if (py < 0 || py >= SCREEN_HEIGHT)
-            continue;
-        uint8_t* row = backBuffer + py * SCREEN_WIDTH + left;
+    // Only the rows with ink, and of those only the ones inside the frame.
+    const int first = std::max<int>(masks.firstRow, -top);
+    const int end = std::min<int>(masks.endRow, SCREEN_HEIGHT - top);
+    for (int k = first; k < end; ++k) {
+        uint8_t* row = backBuffer + (top + k) * SCREEN_WIDTH + left;
         const unsigned outline = masks.outline[k];
         const unsigned fill = masks.glyph[k];
         paintEight(row, outline >> 8, outlineWord, fill >> 8, fillWord);
