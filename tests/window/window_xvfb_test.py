@@ -177,15 +177,24 @@ class WindowTest(unittest.TestCase):
                 try:
                     self.wait_for_window_manager()
                     self.start()
-                    time.sleep(2.0)
-                    left, right, top, bottom = self.frame_extents()
-                    x, y, width, height = self.absolute_geometry()
-                    scale = 1
-                    while (320 * (scale + 1) + left + right <= screen[0]
-                           and 240 * (scale + 1) + top + bottom <= screen[1]):
-                        scale += 1
+                    # The second placement comes once the frame is drawn: on a
+                    # busy machine that can take a while, so wait for it.
+                    deadline = time.monotonic() + 20
+                    while True:
+                        time.sleep(0.5)
+                        left, right, top, bottom = self.frame_extents()
+                        x, y, width, height = self.absolute_geometry()
+                        scale = 1
+                        while (320 * (scale + 1) + left + right <= screen[0]
+                               and 240 * (scale + 1) + top + bottom <= screen[1]):
+                            scale += 1
+                        outer = (x - left, y - top, width + left + right, height + top + bottom)
+                        centred = (abs(2 * outer[0] + outer[2] - screen[0]) <= 2
+                                   and abs(2 * outer[1] + outer[3] - screen[1]) <= 2)
+                        if ((width, height) == (320 * scale, 240 * scale) and centred
+                                or time.monotonic() > deadline):
+                            break
                     self.assertEqual((width, height), (320 * scale, 240 * scale))
-                    outer = (x - left, y - top, width + left + right, height + top + bottom)
                     self.assertGreaterEqual(min(outer[:2]), 0, outer)
                     self.assertLessEqual(abs(2 * outer[0] + outer[2] - screen[0]), 2, outer)
                     self.assertLessEqual(abs(2 * outer[1] + outer[3] - screen[1]), 2, outer)

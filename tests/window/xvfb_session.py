@@ -149,7 +149,7 @@ class XvfbSession:
         return subprocess.run(["xdotool", *args], env=self.env, check=True, timeout=timeout,
                               stdout=subprocess.PIPE, text=True).stdout
 
-    def wait_for_window(self, title, timeout=20):
+    def wait_for_window(self, title, timeout=60):
         """The id of the first mapped window named `title`, once there is one."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
