@@ -12,19 +12,17 @@
 #include "frontends/common/png_writer.h"
 #include "frontends/render/png_sequence.h"
 #include "tests/export_support.h"
+#include "tests/file_contents.h"
 #include "tests/program_runner.h"
 
 namespace {
+
+using testing_support::readFileBytes;
 
 using namespace export_testing;
 using testing_support::rendererPath;
 using testing_support::runProgram;
 using testing_support::TemporaryDirectory;
-
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> namesIn(const std::string& dir) {
     std::vector<std::string> names;
@@ -118,7 +116,7 @@ TEST(PngExport, OneFrameAloneWithTheAspectCorrection) {
     ASSERT_EQ(result.exitStatus, 0) << result.standardError;
 
     const Rgb picture = enlarge(TracePictures(dir.file("trace.bin")).picture(1000), 1, 240);
-    EXPECT_EQ(readFile(dir.file("one.png")), frontend::encodePng(picture.data(), 320, 240));
+    EXPECT_EQ(readFileBytes(dir.file("one.png")), frontend::encodePng(picture.data(), 320, 240));
     const DecodedPng png = decodePng(dir.file("one.png"));
     EXPECT_FALSE(png.indexed);
     EXPECT_TRUE(png.rgb == picture);
@@ -186,7 +184,7 @@ TEST_P(PngFolder, HoldsOneWholeSequenceOrWhatItHad) {
     EXPECT_EQ(namesIn(frames), wanted);
     for (const std::string& name : wanted) {
         const bool isNew = c.framesAfter >= 0 && name.rfind("frame-", 0) == 0;
-        EXPECT_EQ(readFile(frames + "/" + name).size() == 3, !isNew) << name;
+        EXPECT_EQ(readFileBytes(frames + "/" + name).size() == 3, !isNew) << name;
     }
 }
 

@@ -10,9 +10,12 @@
 
 #include "frontends/render/video_pipe.h"
 #include "tests/export_support.h"
+#include "tests/file_contents.h"
 #include "tests/program_runner.h"
 
 namespace {
+
+using testing_support::readFile;
 
 using namespace export_testing;
 using testing_support::rendererPath;
@@ -38,11 +41,6 @@ TEST(VideoExport, HasEveryFrameAtTheTimerRate) {
         probe.standardOutput,
         "codec_name=h264\nwidth=1440\nheight=1080\npix_fmt=yuv420p\nr_frame_rate=596591/32768\n"
         "nb_read_frames=45\n");
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Every frame of a video or picture, decoded by ffmpeg to 8-bit RGB, one after another.

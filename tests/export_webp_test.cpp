@@ -16,19 +16,17 @@
 #include "frontends/render/webp_writer.h"
 #include "platform/frontend.h"
 #include "tests/export_support.h"
+#include "tests/file_contents.h"
 #include "tests/program_runner.h"
 
 namespace {
+
+using testing_support::readFileBytes;
 
 using namespace export_testing;
 using testing_support::rendererPath;
 using testing_support::runProgram;
 using testing_support::TemporaryDirectory;
-
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct WebpPlayback {
     int width = 0;
@@ -42,7 +40,7 @@ struct WebpPlayback {
 // each of `ticks` ticks, in RGB.
 template <typename AtTick>
 WebpPlayback playWebp(const std::string& path, long ticks, AtTick atTick) {
-    const std::vector<uint8_t> bytes = readFile(path);
+    const std::vector<uint8_t> bytes = readFileBytes(path);
     const WebPData data{bytes.data(), bytes.size()};
     WebPAnimDecoderOptions options;
     WebPAnimDecoderOptionsInit(&options);

@@ -18,19 +18,17 @@
 #include <vector>
 
 #include "tests/export_support.h"
+#include "tests/file_contents.h"
 #include "tests/program_runner.h"
 
 namespace {
+
+using testing_support::readFile;
 
 namespace fs = std::filesystem;
 using testing_support::rendererPath;
 using testing_support::runProgram;
 using testing_support::TemporaryDirectory;
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // One of the renderer's outputs, and what the start of a whole one looks like.
 struct Writer {

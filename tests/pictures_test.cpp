@@ -16,6 +16,7 @@
 #include "driver/show_entry.h"
 #include "graphics/display.h"
 #include "graphics/pcx_loader.h"
+#include "tests/file_contents.h"
 #include "tools/ground_map.h"
 #include "tools/pcx_reader.h"
 #include "tools/pcx_writer.h"
@@ -25,10 +26,7 @@
 
 namespace {
 
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
+using testing_support::readFileBytes;
 
 std::string dataPath(const std::string& name) {
     return std::string(KELVINOS_SOURCE_DIR) + "/data/" + name;
@@ -168,7 +166,7 @@ TEST(ShowPictures, CommittedFilesAreWhatThePictureProgramDraws) {
     const std::vector<art::PictureFile> drawn = art::showPictureFiles();
     ASSERT_EQ(drawn.size(), std::size(SHOWN));
     for (const art::PictureFile& file : drawn) {
-        EXPECT_TRUE(readFile(dataPath(file.name)) == file.bytes)
+        EXPECT_TRUE(readFileBytes(dataPath(file.name)) == file.bytes)
             << "data/" << file.name << " differs from what tools/draw_pictures writes; run the "
             << "pictures target (or draw_pictures data) and commit the result";
     }
@@ -186,7 +184,7 @@ TEST(ShowPictures, EachDecodesToItsSizeWithTheShowPalette) {
     for (const ShownPicture& shown : SHOWN) {
         pcx::DecodedPcx decoded;
         std::string error;
-        ASSERT_TRUE(pcx::decodePcx(readFile(dataPath(shown.name)), decoded, error))
+        ASSERT_TRUE(pcx::decodePcx(readFileBytes(dataPath(shown.name)), decoded, error))
             << shown.name << ": " << error;
         EXPECT_EQ(decoded.width, shown.width) << shown.name;
         EXPECT_EQ(decoded.height, shown.height) << shown.name;
@@ -198,7 +196,7 @@ TEST(ShowPictures, TheShowsLoaderTakesEachWithoutComplaint) {
     for (const ShownPicture& shown : SHOWN) {
         pcx::DecodedPcx expected;
         std::string error;
-        ASSERT_TRUE(pcx::decodePcx(readFile(dataPath(shown.name)), expected, error)) << error;
+        ASSERT_TRUE(pcx::decodePcx(readFileBytes(dataPath(shown.name)), expected, error)) << error;
         const std::string path = dataPath(shown.name);
         std::vector<uint8_t> buffer(expected.pixels.size() + 16, 0xEE);
         ASSERT_EQ(kelvinos::loadPcx(path.c_str(), buffer.data(),

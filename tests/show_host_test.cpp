@@ -21,10 +21,13 @@
 #include "driver/show_entry.h"
 #include "platform/frontend.h"
 #include "platform/pc.h"
+#include "tests/file_contents.h"
 #include "tests/program_runner.h"
 #include "tests/trace_reader.h"
 
 namespace {
+
+using testing_support::readFile;
 
 const std::string DATA_DIR = std::string(KELVINOS_SOURCE_DIR) + "/data";
 
@@ -104,11 +107,6 @@ void playTwice(const std::string& outputPath, const std::function<void(long)>& a
     check(moved);
     std::fflush(stdout);
     std::_Exit(0);
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Both runs: a banner, a blank line, and a banner at the end.

@@ -21,19 +21,17 @@
 #include <vector>
 
 #include "driver/show_entry.h"
+#include "tests/file_contents.h"
 #include "tests/program_runner.h"
 
 namespace {
+
+using testing_support::readFile;
 
 const std::string DATA_DIR = std::string(KELVINOS_SOURCE_DIR) + "/data";
 // What the pipe and the renderer's own buffer hold: frames it may present
 // before it notices a signal sent when the reader has seen a present.
 constexpr int FRAMES_IN_FLIGHT = 2;
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Reads trace records from a pipe, skipping the frames' pixels.
 class TraceStream {

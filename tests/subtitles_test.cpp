@@ -18,9 +18,12 @@
 #include "frontends/common/subtitle_track.h"
 #include "script/caption_timeline.h"
 #include "script/caption_translations.h"
+#include "tests/file_contents.h"
 #include "tests/program_runner.h"
 
 namespace {
+
+using testing_support::readFile;
 
 using frontend::PlacedCaption;
 using frontend::Subtitle;
@@ -414,11 +417,6 @@ TEST(RendererSubtitles, EveryCueIsShownFromItsFirstClockValueToItsLast) {
     EXPECT_TRUE(linesAt(cues, 39).empty());
     EXPECT_TRUE(linesAt(cues, 150).empty());
     EXPECT_TRUE(linesAt(cues, kelvinos::CAPTION_TABLES[1]->clockBase - 1).empty());
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(RendererSubtitles, AnEscEndsThemWithTheShow) {

@@ -11,20 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/file_contents.h"
 #include "tests/program_runner.h"
 #include "tests/show_digests.h"
 
 namespace {
 
+using testing_support::readFile;
+
 using namespace testing_support;
 namespace fs = std::filesystem;
 
 const std::string DATA_DIR = std::string(KELVINOS_SOURCE_DIR) + "/data";
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;
