@@ -21,6 +21,8 @@ RUN_PACKAGES="ffmpeg"
 PACKAGE_PACKAGES="dpkg-dev file"
 TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev python3 xvfb xdotool tmux
     ffmpeg gifsicle emscripten chromium python3-webvtt g++-multilib dosbox"
+# ps (procps, not in a minimal Debian): the terminal's suspend test reads job states.
+TEST_PACKAGES="$TEST_PACKAGES procps"
 # The window under a real window manager, which puts a frame around it.
 TEST_PACKAGES="$TEST_PACKAGES openbox x11-utils"
 # The package's tests: lint it, install it in a fresh Debian root.
