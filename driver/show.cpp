@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "graphics/display.h"
+#include "graphics/overlay.h"
 #include "graphics/pcx_loader.h"
+#include "script/caption_cue.h"
 #include "script/opening_scene.h"
 #include "script/show_clock.h"
 #include "walkers/random.h"
@@ -99,6 +101,8 @@ void resetShow() {
     std::memset(savedPalette, 0, sizeof(Palette));
     walkers = nullptr;
     walkerSheet = bottleSheet = sceneImage = backBuffer = nullptr;
+    overlayBlock = nullptr;
+    forgetCaptionOverlay();
 }
 
 int main() {
@@ -113,6 +117,9 @@ int main() {
     if (!walkers || !backBuffer || !walkerSheet || !bottleSheet || !sceneImage) {
         fatalExit("Falta memoria.\n");
     }
+    // The captions' overlay only saves time: without room for it they are
+    // drawn into every frame instead.
+    overlayBlock = static_cast<uint8_t*>(std::malloc(OVERLAY_BYTES));
 
     loadPicture("KELV2.PCX", walkerSheet, WALKER_SHEET_BYTES);
     loadPicture("GARRA.PCX", bottleSheet, BOTTLE_SHEET_BYTES);
@@ -133,8 +140,11 @@ int main() {
     std::free(bottleSheet);
     std::free(sceneImage);
     std::free(backBuffer);
+    std::free(overlayBlock);
     walkers = nullptr;
     walkerSheet = bottleSheet = sceneImage = backBuffer = nullptr;
+    overlayBlock = nullptr;
+    forgetCaptionOverlay();
 
     setVideoMode(pc::MODE_TEXT);
     printBanner();

@@ -1,0 +1,83 @@
+#include "graphics/overlay.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kelvinos {
+
+uint8_t* overlayBlock = nullptr;
+
+namespace {
+
+// The spans are kept 8-column aligned, so that laying goes a word at a time;
+// the frame's width is a multiple of 8.
+constexpr int ALIGN = 8;
+
+uint16_t* spanFirst() {
+    return reinterpret_cast<uint16_t*>(overlayBlock + 2u * FRAME_BYTES);
+}
+
+uint16_t* spanEnd() {
+    return spanFirst() + SCREEN_HEIGHT;
+}
+
+}  // namespace
+
+uint8_t* overlayPixels() {
+    return overlayBlock;
+}
+
+uint8_t* overlayMask() {
+    return overlayBlock + FRAME_BYTES;
+}
+
+void clearOverlay() {
+    std::memset(spanFirst(), 0, 2u * SCREEN_HEIGHT * sizeof(uint16_t));
+}
+
+void addOverlayArea(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+    const int left = std::max<int>(x0, 0) / ALIGN * ALIGN;
+    const int right = (std::min<int>(x1, SCREEN_WIDTH) + ALIGN - 1) / ALIGN * ALIGN;
+    const int top = std::max<int>(y0, 0);
+    const int bottom = std::min<int>(y1, SCREEN_HEIGHT);
+    if (right <= left)
+        return;
+    uint16_t* const first = spanFirst();
+    uint16_t* const end = spanEnd();
+    uint8_t* const mask = overlayMask();
+    for (int y = top; y < bottom; ++y) {
+        // A row's span grows to hold both; what lies between was cleared when
+        // either was added, or is cleared now.
+        int from = left;
+        int to = right;
+        if (first[y] < end[y]) {
+            from = std::min<int>(from, first[y]);
+            to = std::max<int>(to, end[y]);
+        }
+        std::memset(mask + y * SCREEN_WIDTH + from, 0, static_cast<size_t>(to - from));
+        first[y] = static_cast<uint16_t>(from);
+        end[y] = static_cast<uint16_t>(to);
+    }
+}
+
+void layOverlay() {
+    const uint16_t* const first = spanFirst();
+    const uint16_t* const end = spanEnd();
+    const uint8_t* const pixels = overlayPixels();
+    const uint8_t* const mask = overlayMask();
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        const int at = y * SCREEN_WIDTH;
+        // No branch on the pixels: each word of the frame keeps what the mask
+        // leaves clear and takes the overlay's pixels where it is set.
+        for (int c = at + first[y]; c < at + end[y]; c += ALIGN) {
+            uint64_t frameWord, pixelWord, maskWord;
+            std::memcpy(&frameWord, backBuffer + c, sizeof frameWord);
+            std::memcpy(&pixelWord, pixels + c, sizeof pixelWord);
+            std::memcpy(&maskWord, mask + c, sizeof maskWord);
+            frameWord = (frameWord & ~maskWord) | (pixelWord & maskWord);
+            std::memcpy(backBuffer + c, &frameWord, sizeof frameWord);
+        }
+    }
+}
+
+}  // namespace kelvinos
