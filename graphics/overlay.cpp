@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "graphics/word_copy.h"
+
 namespace kelvinos {
 
 uint8_t* overlayBlock = nullptr;
@@ -60,23 +62,34 @@ void addOverlayArea(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
     }
 }
 
+namespace {
+
+// `words` 4-byte words of the frame at `to`, each keeping what the mask leaves
+// clear and taking the overlay's pixels where it is set: no branch on the
+// pixels, and 4-byte words because those suit every machine the show runs on
+// (a compiler that can do more at once widens the loop itself).
+void blendWords(uint8_t* __restrict to, const uint8_t* __restrict from,
+                const uint8_t* __restrict mask, int words) {
+    for (int i = 0; i < words; ++i) {
+        uint32_t frameWord, pixelWord, maskWord;
+        copyWord(&frameWord, to + 4 * i, sizeof frameWord);
+        copyWord(&pixelWord, from + 4 * i, sizeof pixelWord);
+        copyWord(&maskWord, mask + 4 * i, sizeof maskWord);
+        frameWord = (frameWord & ~maskWord) | (pixelWord & maskWord);
+        copyWord(to + 4 * i, &frameWord, sizeof frameWord);
+    }
+}
+
+}  // namespace
+
 void layOverlay() {
     const uint16_t* const first = spanFirst();
     const uint16_t* const end = spanEnd();
     const uint8_t* const pixels = overlayPixels();
     const uint8_t* const mask = overlayMask();
     for (int y = 0; y < SCREEN_HEIGHT; ++y) {
-        const int at = y * SCREEN_WIDTH;
-        // No branch on the pixels: each word of the frame keeps what the mask
-        // leaves clear and takes the overlay's pixels where it is set.
-        for (int c = at + first[y]; c < at + end[y]; c += ALIGN) {
-            uint64_t frameWord, pixelWord, maskWord;
-            std::memcpy(&frameWord, backBuffer + c, sizeof frameWord);
-            std::memcpy(&pixelWord, pixels + c, sizeof pixelWord);
-            std::memcpy(&maskWord, mask + c, sizeof maskWord);
-            frameWord = (frameWord & ~maskWord) | (pixelWord & maskWord);
-            std::memcpy(backBuffer + c, &frameWord, sizeof frameWord);
-        }
+        const int at = y * SCREEN_WIDTH + first[y];
+        blendWords(backBuffer + at, pixels + at, mask + at, (end[y] - first[y]) / 4);
     }
 }
 

@@ -1,9 +1,9 @@
 #include "graphics/raster.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "graphics/display.h"
+#include "graphics/word_copy.h"
 
 namespace kelvinos {
 
@@ -17,16 +17,16 @@ template <typename Word>
 void copyOpaque(uint8_t* to, const uint8_t* from) {
     constexpr Word LOW_SEVEN = static_cast<Word>(0x7F7F7F7F7F7F7F7Fu);
     Word source;
-    std::memcpy(&source, from, sizeof source);
+    copyWord(&source, from, sizeof source);
     if (source == 0)
         return;
     const Word opaque =
         static_cast<Word>((((source & LOW_SEVEN) + LOW_SEVEN) | source) & ~LOW_SEVEN);
     const Word mask = static_cast<Word>((opaque >> 7) * 0xFFu);
     Word target;
-    std::memcpy(&target, to, sizeof target);
+    copyWord(&target, to, sizeof target);
     target = static_cast<Word>((target & ~mask) | (source & mask));
-    std::memcpy(to, &target, sizeof target);
+    copyWord(to, &target, sizeof target);
 }
 
 // Sets `count` bytes at `to` to `colour` (in every byte of `colourWord`). The
@@ -37,12 +37,12 @@ void fillSpan(uint8_t* to, int count, uint8_t colour, uint64_t colourWord) {
         // Two stores that overlap in the middle cover any count from 4 to 7, or 2 to 3.
         if (count >= 4) {
             const auto half = static_cast<uint32_t>(colourWord);
-            std::memcpy(to, &half, sizeof half);
-            std::memcpy(to + count - 4, &half, sizeof half);
+            copyWord(to, &half, sizeof half);
+            copyWord(to + count - 4, &half, sizeof half);
         } else if (count >= 2) {
             const auto half = static_cast<uint16_t>(colourWord);
-            std::memcpy(to, &half, sizeof half);
-            std::memcpy(to + count - 2, &half, sizeof half);
+            copyWord(to, &half, sizeof half);
+            copyWord(to + count - 2, &half, sizeof half);
         } else if (count == 1) {
             to[0] = colour;
         }
@@ -50,9 +50,9 @@ void fillSpan(uint8_t* to, int count, uint8_t colour, uint64_t colourWord) {
     }
     int i = 0;
     for (; i + 8 <= count; i += 8)
-        std::memcpy(to + i, &colourWord, sizeof colourWord);
+        copyWord(to + i, &colourWord, sizeof colourWord);
     if (i < count)
-        std::memcpy(to + count - 8, &colourWord, sizeof colourWord);
+        copyWord(to + count - 8, &colourWord, sizeof colourWord);
 }
 
 }  // namespace
