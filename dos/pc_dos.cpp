@@ -7,6 +7,7 @@
 
 #include "dos/check_mode.h"
 #include "dos/dos_calls.h"
+#include "dos/present_times.h"
 #include "platform/pc.h"
 
 extern "C" {
@@ -51,6 +52,7 @@ void copyToFrameMemory(const uint8_t* source, int byteCount) {
                                                        : byteCount;
     uint8_t* const frameMemory = dos::linearPointer(FRAME_MEMORY_LINEAR);
     std::memcpy(frameMemory, source, static_cast<unsigned>(count));
+    dos::timePresent(ticksCounted);
     if (dos::checkActive()) {
         dos::checkPresent(frameMemory, FRAME_MEMORY_BYTES);
         dos::checkBeforeFrame(++presents);

@@ -11,6 +11,7 @@
 #include "dos/libc_internal.h"
 #include "dos/machine_check.h"
 #include "dos/pc_dos.h"
+#include "dos/present_times.h"
 #include "driver/show_entry.h"
 
 extern "C" {
@@ -47,6 +48,7 @@ void beforeExit() {
     dos::checkVector(CTRL_BREAK_VECTOR, previousCtrlBreak, dos::getVector(CTRL_BREAK_VECTOR));
     dos::checkVector(CTRL_C_VECTOR, previousCtrlC, dos::getVector(CTRL_C_VECTOR));
     dos::checkFinish(dos::machineFont());
+    dos::timeFinish();
 }
 
 // A PSP field: the PSP is the first 256 bytes of the program's segment.
@@ -100,6 +102,10 @@ void dosStart() {
     dos::loadMachineFont();
     startHeap();
     if (options.check && !dos::checkStart(options)) {
+        dos::writeConsoleText("Falta memoria.\n");
+        std::exit(1);
+    }
+    if (options.time && !dos::timeStart()) {
         dos::writeConsoleText("Falta memoria.\n");
         std::exit(1);
     }
