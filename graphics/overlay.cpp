@@ -23,6 +23,11 @@ uint16_t* spanEnd() {
     return spanFirst() + SCREEN_HEIGHT;
 }
 
+// The first row with a span, and the row after the last.
+uint16_t* rows() {
+    return spanEnd() + SCREEN_HEIGHT;
+}
+
 }  // namespace
 
 uint8_t* overlayPixels() {
@@ -34,7 +39,7 @@ uint8_t* overlayMask() {
 }
 
 void clearOverlay() {
-    std::memset(spanFirst(), 0, 2u * SCREEN_HEIGHT * sizeof(uint16_t));
+    std::memset(spanFirst(), 0, (2u * SCREEN_HEIGHT + 2u) * sizeof(uint16_t));
 }
 
 void addOverlayArea(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
@@ -42,8 +47,16 @@ void addOverlayArea(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
     const int right = (std::min<int>(x1, SCREEN_WIDTH) + ALIGN - 1) / ALIGN * ALIGN;
     const int top = std::max<int>(y0, 0);
     const int bottom = std::min<int>(y1, SCREEN_HEIGHT);
-    if (right <= left)
+    if (right <= left || bottom <= top)
         return;
+    uint16_t* const range = rows();
+    if (range[0] == range[1]) {
+        range[0] = static_cast<uint16_t>(top);
+        range[1] = static_cast<uint16_t>(bottom);
+    } else {
+        range[0] = std::min<uint16_t>(range[0], static_cast<uint16_t>(top));
+        range[1] = std::max<uint16_t>(range[1], static_cast<uint16_t>(bottom));
+    }
     uint16_t* const first = spanFirst();
     uint16_t* const end = spanEnd();
     uint8_t* const mask = overlayMask();
@@ -87,7 +100,8 @@ void layOverlay() {
     const uint16_t* const end = spanEnd();
     const uint8_t* const pixels = overlayPixels();
     const uint8_t* const mask = overlayMask();
-    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+    const uint16_t* const range = rows();
+    for (int y = range[0]; y < range[1]; ++y) {
         const int at = y * SCREEN_WIDTH + first[y];
         blendWords(backBuffer + at, pixels + at, mask + at, (end[y] - first[y]) / 4);
     }
