@@ -68,22 +68,29 @@ void prepareShow() {
     placeWalkers();
 }
 
-// Takes the show's effects and shows nothing.
+// Takes the show's effects and shows nothing; a palette load in one call, as
+// the renderer takes it.
 class NoMonitor : public pc::Monitor {
   public:
     void modeSet(uint8_t) override {}
     void portWritten(uint16_t, uint8_t) override {}
+    bool takesColourRuns() const override { return true; }
     void framePresented() override {}
     void idle() override {}
 };
 
-// Writes the trace of the show's effects to /dev/null, as `--trace` does.
+// Writes the trace of the show's effects to /dev/null, as the renderer's
+// `--trace` does.
 class TraceMonitor : public pc::Monitor {
   public:
     TraceMonitor() : sink_(open("/dev/null", O_WRONLY)), trace_(sink_) {}
     ~TraceMonitor() override { close(sink_); }
     void modeSet(uint8_t mode) override { trace_.mode(mode); }
     void portWritten(uint16_t port, uint8_t value) override { trace_.port(port, value); }
+    bool takesColourRuns() const override { return true; }
+    void colourRegistersLoaded(uint8_t first, const uint8_t* colours, int count) override {
+        trace_.colourRegisters(first, colours, count);
+    }
     void framePresented() override {
         trace_.present(pc::vgaState().frameMemory.data(), pc::FRAME_MEMORY_BYTES);
     }

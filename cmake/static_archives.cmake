@@ -1,10 +1,11 @@
 # The renderer is started once for every export, and a tenth of its time went
-# to the dynamic loader mapping and relocating its nine libraries. Where the
-# archives of the picture libraries are installed (Debian: libpng-dev,
-# libgif-dev, libwebp-dev, zlib1g-dev), they are linked from them, and the C++
-# runtime from its own: the loader is left only the C and maths libraries,
-# which stay shared so that LD_PRELOAD still reaches malloc for the tests.
-# Sanitizers need their dynamic runtime.
+# to the dynamic loader mapping and relocating its nine libraries, most of it
+# for the C++ runtime. Where the archives of GIF and WebP are installed
+# (Debian: libgif-dev, libwebp-dev) they are linked from them, and the C++
+# runtime from its own. libpng and zlib stay shared, as Debian asks of every
+# package (lintian's embedded-library), and so do the C and maths libraries,
+# so that LD_PRELOAD still reaches malloc for the tests. Sanitizers need their
+# dynamic runtime.
 option(KELVINOS_STATIC_RENDERER
   "Link kelvinos2-render with the picture and C++ libraries' archives where they are installed" ON)
 
@@ -31,8 +32,8 @@ function(kelvinos_archive var shared includes)
   set(${var} ${target_name} PARENT_SCOPE)
 endfunction()
 
-# Whether the renderer links its libraries statically: every picture library
-# came from its archive.
+# Whether the renderer links its C++ runtime statically: every picture library
+# given came from its archive.
 function(kelvinos_static_renderer var)
   set(${var} OFF PARENT_SCOPE)
   foreach(target IN LISTS ARGN)

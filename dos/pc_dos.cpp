@@ -64,6 +64,16 @@ void outPort(uint16_t port, uint8_t value) {
     dos::checkPort(port, value);
 }
 
+void loadColourRegisters(uint8_t first, const uint8_t* colours, int count) {
+    for (int i = 0; i < count; ++i) {
+        outPort(PORT_DAC_PIXEL_MASK, 0xFF);
+        outPort(PORT_DAC_WRITE_INDEX, static_cast<uint8_t>(first + i));
+        outPort(PORT_DAC_DATA, colours[3 * i]);
+        outPort(PORT_DAC_DATA, colours[3 * i + 1]);
+        outPort(PORT_DAC_DATA, colours[3 * i + 2]);
+    }
+}
+
 TickHandler getTickVector() {
     if (tickStubInstalled)
         return tickTarget;

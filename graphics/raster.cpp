@@ -18,8 +18,6 @@ void copyOpaque(uint8_t* to, const uint8_t* from) {
     constexpr Word LOW_SEVEN = static_cast<Word>(0x7F7F7F7F7F7F7F7Fu);
     Word source;
     copyWord(&source, from, sizeof source);
-    if (source == 0)
-        return;
     const Word opaque =
         static_cast<Word>((((source & LOW_SEVEN) + LOW_SEVEN) | source) & ~LOW_SEVEN);
     const Word mask = static_cast<Word>((opaque >> 7) * 0xFFu);

@@ -60,6 +60,21 @@ void TraceWriter::mode(uint8_t mode) {
     append(record, sizeof record);
 }
 
+void TraceWriter::colourRegisters(uint8_t first, const uint8_t* colours, int count) {
+    constexpr size_t ENTRY_BYTES = 20;
+    for (int i = 0; i < count; ++i) {
+        if (used_ + ENTRY_BYTES > buffer_.size())
+            flush();
+        const uint8_t record[ENTRY_BYTES] = {'O', 0xC6, 0x03, 0xFF,
+                                             'O', 0xC8, 0x03, static_cast<uint8_t>(first + i),
+                                             'O', 0xC9, 0x03, colours[3 * i],
+                                             'O', 0xC9, 0x03, colours[3 * i + 1],
+                                             'O', 0xC9, 0x03, colours[3 * i + 2]};
+        std::memcpy(buffer_.data() + used_, record, ENTRY_BYTES);
+        used_ += ENTRY_BYTES;
+    }
+}
+
 // The frame goes out from frame memory itself, behind what is buffered: a
 // reader at the other end of a pipe sees each frame as it is presented.
 void TraceWriter::present(const uint8_t* frameMemory, int bytes) {

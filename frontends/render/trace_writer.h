@@ -27,6 +27,9 @@ class TraceWriter {
                                    static_cast<uint8_t>(port >> 8), value};
         append(record, sizeof record);
     }
+    // The port records of pc::loadColourRegisters: for each entry the pixel
+    // mask, the write index and the three components, as port() would give them.
+    void colourRegisters(uint8_t first, const uint8_t* colours, int count);
     void present(const uint8_t* frameMemory, int bytes);
     void key(uint8_t byte);
     // Writes out what is buffered; false if any write failed.
