@@ -109,6 +109,9 @@ void BM_FloorTwoFrameCopies(benchmark::State& state) {
         std::memcpy(video.data(), back.data(), FRAME_BYTES);
         benchmark::ClobberMemory();
     }
+    // The machine's memcpy speed on blocks that stay in its caches: the
+    // figure that sets every ratio to this floor.
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2 * FRAME_BYTES);
 }
 BENCHMARK(BM_FloorTwoFrameCopies);
 

@@ -103,6 +103,7 @@ void resetShow() {
     walkerSheet = bottleSheet = sceneImage = backBuffer = nullptr;
     overlayBlock = nullptr;
     forgetCaptionOverlay();
+    forgetWalkerMasks();
 }
 
 int main() {
@@ -145,6 +146,7 @@ int main() {
     walkerSheet = bottleSheet = sceneImage = backBuffer = nullptr;
     overlayBlock = nullptr;
     forgetCaptionOverlay();
+    forgetWalkerMasks();
 
     setVideoMode(pc::MODE_TEXT);
     printBanner();

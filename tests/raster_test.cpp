@@ -1,4 +1,4 @@
-// drawSprite and fillRect: what lands in backBuffer, what is clipped, and that
+// drawSprite, drawMaskedSprite and fillRect: what lands in backBuffer, what is clipped, and that
 // nothing outside the frame (or outside the sprite's own bytes) is touched.
 #include "graphics/raster.h"
 
@@ -47,22 +47,38 @@ struct SpriteCase {
 
 class DrawSpriteTest : public BackBufferTest, public ::testing::WithParamInterface<SpriteCase> {};
 
-TEST_P(DrawSpriteTest, DrawsExactlyTheVisiblePartOfTheFrame) {
-    const SpriteCase& k = GetParam();
-    const SpriteFrame sprite(k.width, k.height);
-    drawSprite(static_cast<int16_t>(k.x), static_cast<int16_t>(k.y), sprite.bytes.get(),
-               static_cast<int16_t>(k.width), static_cast<int16_t>(k.height));
-
+// Only the part of the sprite that `k` says is visible, and the background elsewhere.
+void expectVisiblePart(const GuardedFrame& frame, const SpriteCase& k, uint8_t background) {
     for (int py = 0; py < SCREEN_HEIGHT; ++py) {
         for (int px = 0; px < SCREEN_WIDTH; ++px) {
             const int c = px - k.screenX;
             const int r = py - k.screenY;
             const bool shown = c >= 0 && c < k.columns && r >= 0 && r < k.rows;
             const uint8_t expected =
-                shown ? SpriteFrame::pixel(k.sourceColumn + c, k.sourceRow + r) : BACKGROUND;
-            ASSERT_EQ(frame_.at(px, py), expected) << "pixel (" << px << ", " << py << ")";
+                shown ? SpriteFrame::pixel(k.sourceColumn + c, k.sourceRow + r) : background;
+            ASSERT_EQ(frame.at(px, py), expected) << "pixel (" << px << ", " << py << ")";
         }
     }
+}
+
+TEST_P(DrawSpriteTest, DrawsExactlyTheVisiblePartOfTheFrame) {
+    const SpriteCase& k = GetParam();
+    const SpriteFrame sprite(k.width, k.height);
+    drawSprite(static_cast<int16_t>(k.x), static_cast<int16_t>(k.y), sprite.bytes.get(),
+               static_cast<int16_t>(k.width), static_cast<int16_t>(k.height));
+    expectVisiblePart(frame_, k, BACKGROUND);
+}
+
+// The same through the sprite's mask, itself in a block of exactly its size.
+TEST_P(DrawSpriteTest, ThroughItsMaskDrawsTheSameVisiblePart) {
+    const SpriteCase& k = GetParam();
+    const SpriteFrame sprite(k.width, k.height);
+    const int bytes = k.width > 0 && k.height > 0 ? k.width * k.height : 0;
+    const std::unique_ptr<uint8_t[]> mask(new uint8_t[bytes]);
+    makeSpriteMask(sprite.bytes.get(), mask.get(), static_cast<uint16_t>(bytes));
+    drawMaskedSprite(static_cast<int16_t>(k.x), static_cast<int16_t>(k.y), sprite.bytes.get(),
+                     mask.get(), static_cast<int16_t>(k.width), static_cast<int16_t>(k.height));
+    expectVisiblePart(frame_, k, BACKGROUND);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,6 +122,25 @@ TEST_F(DrawSpriteTransparency, SkipsZeroBytesAndDrawsEveryOtherValue) {
     drawSprite(20, 30, blank, 10, 10);
     drawSprite(-5, 195, blank, 10, 10);
     EXPECT_TRUE(frame_.sameFrame(before));
+}
+
+TEST_F(DrawSpriteTransparency, AMaskedSpriteKeepsWhatItsMaskLeavesOut) {
+    // The checkerboard over a frame already drawn with another: only the
+    // checkerboard's own squares change.
+    uint8_t board[100], stripes[100], mask[100];
+    for (int i = 0; i < 100; ++i) {
+        board[i] = ((i / 10 + i % 10) % 2 == 0) ? 200 : 0;
+        stripes[i] = static_cast<uint8_t>(i % 10 < 5 ? 9 : 0);
+    }
+    drawSprite(20, 30, stripes, 10, 10);
+    makeSpriteMask(board, mask, 100);
+    drawMaskedSprite(20, 30, board, mask, 10, 10);
+    for (int r = 0; r < 10; ++r) {
+        for (int c = 0; c < 10; ++c) {
+            const uint8_t under = c < 5 ? 9 : BACKGROUND;
+            EXPECT_EQ(frame_.at(20 + c, 30 + r), (r + c) % 2 == 0 ? 200 : under) << c << "," << r;
+        }
+    }
 }
 
 struct RectCase {

@@ -13,6 +13,12 @@ namespace {
 
 constexpr int16_t SPRITE_SIZE = 10;
 
+// The sheet's mask, made once from the sheet the show loaded, so that each
+// walker is blended in a row at a time. The sheet does not change while the
+// show runs; a new show forgets it (forgetWalkerMasks).
+uint8_t sheetMask[WALKER_SHEET_BYTES];
+const uint8_t* maskedSheet = nullptr;
+
 // Whether the scenery byte at column c, row r of the sprite whose top-left
 // pixel is (x, y) is ground. The offset is linear, so columns past an edge
 // read the neighbouring row; offsets outside the picture are not ground.
@@ -86,7 +92,15 @@ int16_t stepWalker(int16_t i) {
 void updateWalker(int16_t i) {
     const int16_t offset = stepWalker(i);
     const Walker& w = walkers[i];
-    drawSprite(w.x, w.y, walkerSheet + offset, SPRITE_SIZE, SPRITE_SIZE);
+    if (maskedSheet != walkerSheet) {
+        makeSpriteMask(walkerSheet, sheetMask, WALKER_SHEET_BYTES);
+        maskedSheet = walkerSheet;
+    }
+    drawMaskedSprite(w.x, w.y, walkerSheet + offset, sheetMask + offset, SPRITE_SIZE, SPRITE_SIZE);
+}
+
+void forgetWalkerMasks() {
+    maskedSheet = nullptr;
 }
 
 }  // namespace kelvinos

@@ -44,4 +44,8 @@ int16_t stepWalker(int16_t i);
 // Steps walker i and draws it at its new position.
 void updateWalker(int16_t i);
 
+// Forgets the mask made from the walker sheet, so that the next walker drawn
+// makes it afresh from the sheet then loaded.
+void forgetWalkerMasks();
+
 }  // namespace kelvinos
