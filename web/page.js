@@ -284,6 +284,7 @@ function layOut() {
   displaySize = size;
   screenBox.style.setProperty('--display-width', `${width}px`);
   screenBox.style.setProperty('--display-height', `${height}px`);
+  screenBox.classList.add('sized');
 }
 new ResizeObserver(layOut).observe(screenBox);
 window.matchMedia('(resolution: 1dppx)').addEventListener?.('change', layOut);
@@ -367,9 +368,6 @@ if (location.protocol === 'file:') {
               'Serve the page\'s folder with node web/serve.mjs DIR, then open the address it gives.');
 }
 window.addEventListener('unhandledrejection', (event) => failLoading(event.reason?.message ?? event.reason));
-window.addEventListener('error', (event) => {
-  if (event.target instanceof HTMLScriptElement) failLoading(`${event.target.getAttribute('src')} is missing`);
-}, true);
 
 // Where to start: the address's ?start=TIME (seconds or m:ss), as a player's
 // --start, anywhere from 0:00 to the end the bar shows. Returns what is wrong
@@ -564,6 +562,13 @@ window.addEventListener('keydown', (event) => {
   // Only the show's keys may go on to the program's listener on the window.
   if (routeKey(event) !== 'show') event.stopImmediatePropagation();
 }, true);
+
+// The program comes last, once Module above is there for it.
+const programScript = document.createElement('script');
+programScript.src = 'kelvinos2.js';
+programScript.async = true;
+programScript.addEventListener('error', () => failLoading('kelvinos2.js could not be loaded'));
+document.body.append(programScript);
 
 // An offline reload plays from the files kept at the last visit.
 if ('serviceWorker' in navigator && location.protocol.startsWith('http')) {
