@@ -331,22 +331,33 @@ window.addEventListener('keydown', (event) => {
   }
 });
 
-// The player's own keys while the show runs: taken here, before the show's
-// keyboard sees them (it ignores them anyway: only ESC changes what it does).
-const PLAYER_KEYS = {
-  ' ': () => setPaused(!kelvinosPage.paused),
-  Pause: () => setPaused(!kelvinosPage.paused),
-  ArrowLeft: () => seek(position() - program.stepFrames()),
-  ArrowRight: () => seek(position() + program.stepFrames()),
-  Home: () => seek(0),
+// The player's own keys while the show runs, from the program's one table of
+// them (the window's and the terminal's too): taken here, before the show's
+// keyboard sees them. Esc is the show's own key, which ends it: a paused show
+// goes on first, then the key goes on to the show.
+const PLAYER_ACTIONS = {
+  pause: () => setPaused(!kelvinosPage.paused),
+  back: () => seek(position() - program.stepFrames()),
+  forward: () => seek(position() + program.stepFrames()),
+  start: () => seek(0),
+  end: () => seek(program.frames() - 1),
+  'frame-back': () => { setPaused(true); seek(position() - 1); },
+  'frame-forward': () => { setPaused(true); seek(position() + 1); },
+  subtitles: () => document.getElementById('captions').click(),
+  escape: () => { if (kelvinosPage.paused) setPaused(false); return 'to the show'; },
 };
+let playerKeys = null;  // KeyboardEvent.key -> action name, once the program is loaded
 window.addEventListener('keydown', (event) => {
-  const action = PLAYER_KEYS[event.key];
+  if (!playerKeys && window.Module?._kelvinos_player_keys_json) {
+    const table = JSON.parse(Module.ccall('kelvinos_player_keys_json', 'string', [], []));
+    playerKeys = new Map(table.map(({ key, action }) => [key, action]));
+  }
+  const action = PLAYER_ACTIONS[playerKeys?.get(event.key)];
   if (!action || !playing() || event.ctrlKey || event.altKey || event.metaKey) return;
   // Space on a focused button presses that button instead.
   if (event.key === ' ' && event.target instanceof HTMLButtonElement) return;
+  if (action() === 'to the show') return;
   event.preventDefault();
   event.stopImmediatePropagation();
-  action();
 }, true);
 })();

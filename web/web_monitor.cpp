@@ -36,18 +36,16 @@ void WebMonitor::startClock() {
 
 void WebMonitor::modeSet(uint8_t mode) {
     showMode(mode);
-    dirty_ = mode == pc::MODE_GRAPHICS;
+    if (mode == pc::MODE_GRAPHICS)
+        changes_.markChanged();
 }
 
 void WebMonitor::portWritten(uint16_t port, uint8_t) {
-    // The write index alone changes no colour.
-    if (port == pc::PORT_DAC_DATA || port == pc::PORT_DAC_PIXEL_MASK)
-        dirty_ = true;
+    changes_.portWritten(port);
 }
 
 void WebMonitor::framePresented() {
-    ++presents_;
-    dirty_ = true;
+    changes_.framePresented();
 }
 
 void WebMonitor::keyRead(uint8_t key) {
@@ -55,9 +53,8 @@ void WebMonitor::keyRead(uint8_t key) {
 }
 
 void WebMonitor::idle() {
-    if (dirty_ && pc::vgaState().mode == pc::MODE_GRAPHICS)
+    if (changes_.take() && pc::vgaState().mode == pc::MODE_GRAPHICS)
         draw();
-    dirty_ = false;
     // Paused, the show waits here, the picture stays, and the browser runs;
     // on resume the deadlines move by the pause's length.
     if (pc::ticksPaused()) {
@@ -81,7 +78,8 @@ void WebMonitor::draw() {
                            frontend::colourLookup(vga, frontend::RGBA_BYTES), canvasPixels_.data(),
                            canvasPixels_.size());
     showPicture(reinterpret_cast<const uint8_t*>(canvasPixels_.data()),
-                static_cast<int>(canvasPixels_.size() * sizeof(uint32_t)), presents_);
+                static_cast<int>(canvasPixels_.size() * sizeof(uint32_t)),
+                static_cast<uint32_t>(changes_.presents()));
 }
 
 // Deadlines are absolute, so the show never drifts. Ticks that passed while the

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "frontends/common/picture_changes.h"
 #include "frontends/common/present.h"
 #include "platform/frontend.h"
 
@@ -31,8 +32,7 @@ class WebMonitor : public pc::Monitor {
     uint64_t ticksDue_ = 0;  // the last tick handed to the show
     bool paused_ = false;
     double pausedAtMillis_ = 0;
-    uint32_t presents_ = 0;
-    bool dirty_ = false;
+    frontend::PictureChanges changes_;
     std::array<uint32_t, frontend::SCREEN_PIXELS> canvasPixels_{};  // frontend::RGBA_BYTES
 };
 

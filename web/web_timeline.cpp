@@ -1,12 +1,13 @@
 // What the page's progress bar needs to know of the show before it plays: its
-// length, the rate of its ticks, the player's step and where a time lies in
-// it, from the layers that own them.
+// length, the rate of its ticks, the player's step and keys and where a time
+// lies in it, from the layers that own them.
 #include <emscripten.h>
 
 #include <string>
 
 #include "driver/show_entry.h"
 #include "frontends/common/player.h"
+#include "frontends/common/player_keys.h"
 #include "platform/frontend.h"
 
 // Frames from the first present to the last, the dimming's included.
@@ -31,4 +32,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kelvinos_start_frame(const char* text) {
     long frame = 0;
     std::string error;
     return frontend::parseStartTime(text, frame, error) ? static_cast<int>(frame) : -1;
+}
+
+// The player's keys, from the table every player reads: a JSON list of
+// {key: KeyboardEvent.key, action: "pause", "back", ...}.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kelvinos_player_keys_json() {
+    static const std::string json = frontend::playerKeysJson();
+    return json.c_str();
 }

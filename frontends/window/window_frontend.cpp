@@ -86,6 +86,7 @@ int WindowFrontend::play() {
     settings.screenshotDir = startDir;
     settings.presentLog = presentLog.isOpen() ? &presentLog : nullptr;
     settings.subtitles = options_.subtitles;
+    settings.osd = options_.osd;
     WindowMonitor monitor(std::move(window_), settings);
 
     frontend::PlayOptions play;

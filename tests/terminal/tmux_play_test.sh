@@ -109,7 +109,7 @@ fi
 # --- --start 60: paused at once, the pane shows the renderer's frame for 60 s
 # in, or one of the few after it that went by before the pause. ---
 start_frame=1092 # 60 s in: 60 * 1193182 / 65536 ticks, rounded down
-start_show start 160 60 --start 60
+start_show start 160 60 --start 60 --no-osd
 if wait_for_show start 10; then
     tmux_ send-keys -t start Space
     sleep 0.5

@@ -256,7 +256,8 @@ class WindowTest(unittest.TestCase):
 
     def start_logged(self, *options):
         self.present_log = os.path.join(self.cwd, "presents.log")
-        self.start("--present-log", self.present_log, *options)
+        # The picture alone, to compare with the renderer's.
+        self.start("--present-log", self.present_log, "--no-osd", *options)
 
     def pause_and_end(self):
         """Pauses, captures the picture that stays, ends the program, and checks that
