@@ -17,11 +17,15 @@ struct Colour {
 constexpr Colour BACKING = {0, 0, 0, 160};
 constexpr Colour TEXT = {240, 240, 232, 255};
 constexpr Colour OUTLINE = {0, 0, 0, 255};
-constexpr Colour TRACK = {96, 96, 96, 220};
+constexpr Colour TRACK = {112, 112, 112, 230};
 constexpr Colour FILL = {240, 240, 232, 255};
 
 constexpr int MARGIN = 6;  // left and right, in the display's own pixels
 constexpr int GLYPH = 8;
+// The ROM font's letters are 5 pixels wide, in columns 2 to 6 of their cells:
+// set 6 apart, as a line of text reads best, rather than 8 as on the PC's screen.
+constexpr int ADVANCE = 6;
+constexpr int GLYPH_LEFT = 2;
 constexpr int TEXT_TOP = (OSD_ROW_HEIGHT - GLYPH) / 2;
 
 // A glyph of the ROM font and where an accent mark goes over the letter before.
@@ -125,8 +129,8 @@ class Canvas {
         const std::vector<Glyph> glyphs = glyphsOf(text);
         int cells = 0;
         for (const Glyph& glyph : glyphs) {
-            const int at = x + cells * GLYPH;
-            if (at + GLYPH > right)
+            const int at = x + cells * ADVANCE - GLYPH_LEFT;
+            if (x + (cells + 1) * ADVANCE > right)
                 break;
             shape(&pc::romFont[glyph.code * 8], at, y);
             if (glyph.mark == '\'')
@@ -137,7 +141,7 @@ class Canvas {
                 shape(&pc::romFont['^' * 8], at - 1, y - 2);
             ++cells;
         }
-        return cells * GLYPH;
+        return cells * ADVANCE;
     }
 
     RgbaImage take() { return std::move(image_); }
@@ -153,7 +157,7 @@ constexpr uint8_t PAUSE_MARK[GLYPH] = {0x00, 0x66, 0x66, 0x66, 0x66, 0x66, 0x66,
 constexpr uint8_t PLAY_MARK[GLYPH] = {0x00, 0x20, 0x30, 0x38, 0x3C, 0x38, 0x30, 0x20};
 
 int textWidth(const std::string& text) {
-    return static_cast<int>(glyphsOf(text).size()) * GLYPH;
+    return static_cast<int>(glyphsOf(text).size()) * ADVANCE;
 }
 
 }  // namespace
