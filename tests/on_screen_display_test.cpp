@@ -24,8 +24,8 @@ TEST(OnScreenDisplay, TheClockReadsWhereEachFrameEndsAgainstTheShowsLength) {
     // The length, rounded to the second, as the page's bar says it.
     const double seconds = kelvinos::SHOW_FRAMES / pc::PIT_HZ;
     const long rounded = static_cast<long>(seconds + 0.5);
-    EXPECT_EQ(length, " / " + std::to_string(rounded / 60) + ":" +
-                          (rounded % 60 < 10 ? "0" : "") + std::to_string(rounded % 60));
+    EXPECT_EQ(length, " / " + std::to_string(rounded / 60) + ":" + (rounded % 60 < 10 ? "0" : "") +
+                          std::to_string(rounded % 60));
 }
 
 TEST(OnScreenDisplay, PausedItStaysAfterAMoveForAMomentAndOffNever) {

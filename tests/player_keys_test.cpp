@@ -57,8 +57,8 @@ TEST(PlayerKeys, ThePagesTableIsTheSameTableAsJson) {
     const std::string json = playerKeysJson();
     std::set<std::string> names;
     for (const PlayerKeyBinding& binding : playerKeyTable()) {
-        const std::string row = std::string("{\"key\":\"") + binding.pageKey +
-                                "\",\"action\":\"" + playerActionName(binding.action) + "\"}";
+        const std::string row = std::string("{\"key\":\"") + binding.pageKey + "\",\"action\":\"" +
+                                playerActionName(binding.action) + "\"}";
         EXPECT_NE(json.find(row), std::string::npos) << row << " in " << json;
         names.insert(playerActionName(binding.action));
     }

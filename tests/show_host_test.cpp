@@ -225,8 +225,10 @@ TEST_F(ShowHost, PlayerKeysWithinOneWaitAddUpAndEscEndsEvenAPausedShow) {
     const std::vector<PlayerAction> tenForward(10, PlayerAction::Forward);
     const Case cases[] = {
         {"ten Right", tenForward, 200 + 10 * step, false},
-        {"Right, Left, Left", {PlayerAction::Forward, PlayerAction::Back, PlayerAction::Back},
-         200 - step, false},
+        {"Right, Left, Left",
+         {PlayerAction::Forward, PlayerAction::Back, PlayerAction::Back},
+         200 - step,
+         false},
         {"three .", std::vector<PlayerAction>(3, PlayerAction::FrameForward), 203, true},
         {"Space, ,", {PlayerAction::PauseOrResume, PlayerAction::FrameBack}, 199, true},
         {"Home", {PlayerAction::ToStart}, 0, false},
@@ -251,9 +253,8 @@ TEST_F(ShowHost, PlayerKeysWithinOneWaitAddUpAndEscEndsEvenAPausedShow) {
                             frontend::usePlayerAction(key);
                         return;
                     }
-                    const bool escaped =
-                        std::find(c.keys.begin(), c.keys.end(), PlayerAction::EndShow) !=
-                        c.keys.end();
+                    const bool escaped = std::find(c.keys.begin(), c.keys.end(),
+                                                   PlayerAction::EndShow) != c.keys.end();
                     if (!pressed || escaped || escapedAt >= 0)
                         return;
                     if (waitsAfter++ == 0)
@@ -267,7 +268,8 @@ TEST_F(ShowHost, PlayerKeysWithinOneWaitAddUpAndEscEndsEvenAPausedShow) {
                 frontend::PlayOptions options;
                 options.stopSignals = false;
                 const int status = frontend::playShow(monitor, pc::TickMode::Virtual, options);
-                const auto at = std::find(monitor.shownFrames.begin(), monitor.shownFrames.end(), 200);
+                const auto at =
+                    std::find(monitor.shownFrames.begin(), monitor.shownFrames.end(), 200);
                 if (at == monitor.shownFrames.end() || at + 1 == monitor.shownFrames.end() ||
                     *(at + 1) != c.next || pausedAtNext != c.paused)
                     failChild("the frames shown are " + runsOf(monitor.shownFrames));

@@ -78,8 +78,7 @@ std::vector<Glyph> glyphsOf(const std::string& text) {
 
 class Canvas {
   public:
-    Canvas(int width, int height, int scale)
-        : width_(width), height_(height), scale_(scale) {
+    Canvas(int width, int height, int scale) : width_(width), height_(height), scale_(scale) {
         image_.width = width;
         image_.height = height;
         image_.rgba.assign(static_cast<size_t>(width) * height * 4, 0);

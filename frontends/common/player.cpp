@@ -116,8 +116,8 @@ bool usePlayerAction(PlayerAction action) {
         case PlayerAction::FrameBack:
         case PlayerAction::FrameForward:
             pauseShow();
-            seekShow(std::clamp(seekTarget() + (action == PlayerAction::FrameBack ? -1 : 1), 0L,
-                                last));
+            seekShow(
+                std::clamp(seekTarget() + (action == PlayerAction::FrameBack ? -1 : 1), 0L, last));
             return true;
         case PlayerAction::EndShow:
             endShow();

@@ -147,7 +147,7 @@ class Host final : public pc::Monitor {
     bool unseen_ = false;
     bool paused_ = false;
     long seekTo_ = 0;
-    bool abandoned_ = false;  // this run was stopped to seek
+    bool abandoned_ = false;       // this run was stopped to seek
     bool escapeOnReveal_ = false;  // Esc came while a seek was on its way
 };
 

@@ -69,8 +69,7 @@ void TerminalMonitor::framePresented() {
 }
 
 frontend::OsdView TerminalMonitor::displayNow() const {
-    return display_.viewAt(frontend::steadyMillis(), changes_.shownFrame(),
-                           frontend::showPaused());
+    return display_.viewAt(frontend::steadyMillis(), changes_.shownFrame(), frontend::showPaused());
 }
 
 void TerminalMonitor::idle() {
@@ -157,7 +156,8 @@ void TerminalMonitor::draw() {
             subtitlesWritten = true;
         }
         subtitleShown_ = shown;
-        if (view.visible() && (cleared || view != statusShown_ || (subtitlesWritten && overSubtitles))) {
+        if (view.visible() &&
+            (cleared || view != statusShown_ || (subtitlesWritten && overSubtitles))) {
             encodeStatusRow(view, statusRow, layout_.columns, depth_, bytes_);
             screen_.foreground.reset();
             screen_.background.reset();

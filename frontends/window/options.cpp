@@ -27,7 +27,7 @@ const char* const USAGE =
     "  --version           show the version\n"
     "\n"
     "Keys in the window and the terminal:\n"
-    "  Esc                 end the show, paused or not (the picture dims, then the program ends)\n"
+    "  Esc                 end the show, paused or not (the picture dims, then it ends)\n"
     "  Space, Pause        pause, and go on from there\n"
     "  Left, Right         back and forward 5 seconds\n"
     "  Home, End           to the start, to the last frame\n"

@@ -253,10 +253,9 @@ void ShowWindow::draw(const pc::VgaState& vga, bool everything) {
     if (!surface)
         return;
     const WindowLayout layout = layoutFor(surface->w, surface->h, bandOn_);
-    const bool layoutChanged = everything || surface != surface_ ||
-                               surface->w != scaler_.outputWidth() ||
-                               layout.pictureHeight != scaler_.outputHeight() ||
-                               layout.pictureTop != layout_.pictureTop;
+    const bool layoutChanged =
+        everything || surface != surface_ || surface->w != scaler_.outputWidth() ||
+        layout.pictureHeight != scaler_.outputHeight() || layout.pictureTop != layout_.pictureTop;
     if (surface != surface_ || surface->w != scaler_.outputWidth() ||
         layout.pictureHeight != scaler_.outputHeight() || layout.pictureTop != layout_.pictureTop ||
         layout.bandHeight != layout_.bandHeight) {

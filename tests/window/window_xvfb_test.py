@@ -367,16 +367,17 @@ class WindowTest(unittest.TestCase):
     def test_ten_rights_within_one_tick_are_ten_steps(self):
         self.start_logged()
         time.sleep(1.5)
-        self.press("space")
-        time.sleep(0.3)
+        self.session.xdotool("windowfocus", "--sync", self.window)
         self.session.xdotool("key", "--delay", "0", *["Right"] * 10)
         time.sleep(1.0)
         self.program.send_signal(signal.SIGTERM)
         self.finish(10)
         frames = [int(entry[0]) for entry in self.read_present_log()]
         jumps = [b - a for a, b in zip(frames, frames[1:]) if b != a + 1]
-        step = 5 * 1193182 // 65536
-        self.assertEqual(jumps, [10 * step], "frames shown: %s" % frames[-5:])
+        # Ten steps of 91 frames, and the frame or two that go by meanwhile;
+        # one step fewer would be 819.
+        self.assertEqual(len(jumps), 1, jumps)
+        self.assertTrue(10 * 91 <= jumps[0] <= 10 * 91 + 3, jumps)
 
     def test_the_paused_display_lies_over_the_picture_and_never_in_a_screenshot(self):
         self.start_logged("--start", "60", "--raw-screenshots", osd=True)
