@@ -8,6 +8,8 @@
 #include "frontends/common/picture_changes.h"
 #include "frontends/terminal/status_row.h"
 #include "platform/pc.h"
+#include "tests/file_contents.h"
+#include "tests/program_runner.h"
 
 namespace frontend {
 namespace {
@@ -150,6 +152,36 @@ TEST(StatusRow, MarkTimeBarAndMessageWithinTheWidth) {
     EXPECT_NE(wide.find("English subtitles"), std::string::npos) << wide;
     EXPECT_NE(wide.find("\u2501\u2500"), std::string::npos) << "half the bar done: " << wide;
     EXPECT_EQ(terminal::statusRowText({}, 80), "");
+}
+
+// The display is the players' alone: the renderer takes their --no-osd, and
+// its trace and exports are the same bytes with it and without.
+TEST(OnScreenDisplay, ExportsAndTheTraceAreTheSameWithAndWithoutNoOsd) {
+    testing_support::TemporaryDirectory dir;
+    const std::string data = std::string(KELVINOS_SOURCE_DIR) + "/data";
+    for (const char* run : {"with", "without"}) {
+        std::vector<std::string> arguments = {"--data", data,
+                                              "--from", "1000",
+                                              "--to",   "1100",
+                                              "--gif",  dir.file(std::string(run) + ".gif"),
+                                              "--png",  dir.file(std::string(run) + "-frames")};
+        if (std::string(run) == "without")
+            arguments.push_back("--no-osd");
+        const auto result = testing_support::runProgram(testing_support::rendererPath(), arguments);
+        ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+        std::vector<std::string> traceArguments = {"--data", data, "--trace",
+                                                   dir.file(std::string(run) + ".trace")};
+        if (std::string(run) == "without")
+            traceArguments.push_back("--no-osd");
+        const auto traced =
+            testing_support::runProgram(testing_support::rendererPath(), traceArguments);
+        ASSERT_EQ(traced.exitStatus, 0) << traced.standardError;
+    }
+    for (const std::string name : {".gif", ".trace", "-frames/frame-1050.png"})
+        EXPECT_EQ(testing_support::readFile(dir.file("with" + name)),
+                  testing_support::readFile(dir.file("without" + name)))
+            << name;
+    EXPECT_FALSE(testing_support::readFile(dir.file("with.trace")).empty());
 }
 
 }  // namespace
