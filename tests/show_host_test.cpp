@@ -21,7 +21,7 @@
 
 #include "driver/show_entry.h"
 #include "frontends/common/player.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 #include "platform/pc.h"
 #include "tests/file_contents.h"
 #include "tests/program_runner.h"

@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "driver/show_entry.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace frontend {
 

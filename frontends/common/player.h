@@ -9,7 +9,7 @@
 
 #include "frontends/common/on_screen_display.h"
 #include "frontends/common/player_keys.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace frontend {
 

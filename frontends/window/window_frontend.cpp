@@ -13,7 +13,7 @@
 #include "frontends/window/display_check.h"
 #include "frontends/window/present_log.h"
 #include "frontends/window/window_monitor.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace window {
 
