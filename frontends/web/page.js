@@ -339,6 +339,7 @@ window.Module = {
       }
       pictureProblems = pictures.filter((picture) => picture.problem);
       captions.setSubtitles(program.subtitles());
+      readPlayerKeys();
       endFrame = program.endFrame();
       timeline.setLength(program.frames(), endFrame, program.tickHz(), program.stepFrames());
       const startProblem = startFromAddress();
@@ -504,14 +505,14 @@ fullscreenButton.addEventListener('click', toggleFullscreen);
 // captions, as video players have it. None reaches the show but Escape, which
 // ends it, paused or not.
 const PAGE_ONLY_KEYS = [['c', 'subtitles'], ['C', 'subtitles'], ['MediaPlayPause', 'pause']];
-let playerKeys = null;
-function playerActionFor(key) {
-  if (!playerKeys) {
-    const table = JSON.parse(Module.ccall('kelvinos_player_keys_json', 'string', [], []));
-    playerKeys = new Map([...table.map(({ key: name, action }) => [name, action]), ...PAGE_ONLY_KEYS]);
-  }
-  return playerKeys.get(key) ?? null;
+let playerKeys = new Map();
+// Read once the program is there and before it plays (a call into it while
+// the show waits in its frame loop gives no plain answer).
+function readPlayerKeys() {
+  const table = JSON.parse(Module.ccall('kelvinos_player_keys_json', 'string', [], []));
+  playerKeys = new Map([...table.map(({ key: name, action }) => [name, action]), ...PAGE_ONLY_KEYS]);
 }
+const playerActionFor = (key) => playerKeys.get(key) ?? null;
 const PLAYER_ACTIONS = {
   pause: () => setPaused(!kelvinosPage.paused),
   back: () => seek(position() - program.stepFrames()),
