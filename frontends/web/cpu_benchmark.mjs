@@ -45,7 +45,8 @@ function frame() {
 frame();
 </script></html>`;
 
-// CPU seconds used so far by the browser and every process under it.
+// CPU seconds used so far by each process under `rootPid` (the browser this
+// script started), the root itself left out: it serves the page and drives the browser.
 function treeCpuSeconds(rootPid) {
   const children = new Map();
   const times = new Map();
@@ -64,13 +65,21 @@ function treeCpuSeconds(rootPid) {
     if (!children.has(parent)) children.set(parent, []);
     children.get(parent).push(pid);
   }
-  let total = 0;
-  const queue = [rootPid];
+  const tree = new Map();
+  const queue = [...(children.get(rootPid) ?? [])];
   while (queue.length) {
     const pid = queue.pop();
-    total += times.get(pid) ?? 0;
+    tree.set(pid, times.get(pid) ?? 0);
     queue.push(...(children.get(pid) ?? []));
   }
+  return tree;
+}
+
+// CPU seconds the processes of `after` used since `before` (a process that
+// ended meanwhile is left out rather than counted negative).
+function cpuSince(before, after) {
+  let total = 0;
+  for (const [pid, seconds] of after) total += seconds - (before.get(pid) ?? 0);
   return total;
 }
 
@@ -81,18 +90,17 @@ const base = `http://127.0.0.1:${server.address().port}/`;
 const launchArgs = ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update'];
 if (process.getuid?.() === 0) launchArgs.push('--no-sandbox');
 const browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: launchArgs });
-const browserPid = browser.process().pid;
 
 async function measure(page) {
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Performance.enable');
   const busy = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
   const busyBefore = await busy();
-  const cpuBefore = treeCpuSeconds(browserPid);
+  const cpuBefore = treeCpuSeconds(process.pid);
   const wallBefore = performance.now();
   await page.waitForTimeout(seconds * 1000);
   const wall = (performance.now() - wallBefore) / 1000;
-  return { cpu: (treeCpuSeconds(browserPid) - cpuBefore) / wall, main: ((await busy()) - busyBefore) / wall };
+  return { cpu: cpuSince(cpuBefore, treeCpuSeconds(process.pid)) / wall, main: ((await busy()) - busyBefore) / wall };
 }
 
 const viewport = { width: 1280, height: 800 };
