@@ -720,7 +720,7 @@ describe('web page', { skip: Boolean(missing) }, () => {
     }
   });
 
-  test('keyboard only: Tab reaches every control during the show, Enter does what it says and keeps focus, F5 reloads',
+  test('keyboard only: Tab reaches every control during the show, Enter does what it says and keeps focus, F5 is the browser\'s',
        async () => {
     const { page, errors } = await openPage();
     await page.keyboard.press('Enter');  // Play has the focus once the page is ready
@@ -765,17 +765,22 @@ describe('web page', { skip: Boolean(missing) }, () => {
     assert.equal(await page.locator('#progress').getAttribute('aria-valuenow'), '30');
     assert.equal(await page.evaluate(() => kelvinosPage.keysRead.length), keysBefore);
     assert.deepEqual(errors, []);
-    // F5 is the browser's.
-    await page.focus('#canvas');
-    await Promise.all([page.waitForEvent('load'), page.keyboard.press('F5')]);
-    await page.waitForFunction(() => window.kelvinosPage?.ready, null, { timeout: 30_000 });
-    assert.equal(await page.evaluate(() => kelvinosPage.playedAt), null, 'a fresh page after F5');
+    // F5 (and every function key) is the browser's: nothing on the page cancels it or gives it to the show.
+    // (Headless chromium has no reload key of its own to press.)
+    const taken = await page.evaluate(() => ['F5', 'F6', 'F7'].map((key) => !document.getElementById('canvas')
+      .dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }))));
+    assert.deepEqual(taken, [false, false, false], 'a function key was cancelled');
+    await page.waitForTimeout(3 * TICK_MS);
+    assert.equal(await page.evaluate(() => kelvinosPage.keysRead.length), keysBefore);
     await page.close();
   });
 
   test('a screen reader hears each line once over 26-33 s, nothing while seeking, and the new place once', async () => {
     const cues = renderedSubtitles('en');
     const { page, errors } = await openPage({}, '?start=25');
+    await page.evaluate(() => localStorage.setItem('kelvinos2.captions', 'en'));
+    await page.reload();
+    await page.waitForFunction(() => window.kelvinosPage?.ready, null, { timeout: 30_000 });
     // What the live region is given, each change with the time it came.
     await page.evaluate(() => {
       window.spoken = [];
@@ -784,8 +789,7 @@ describe('web page', { skip: Boolean(missing) }, () => {
         if (text) window.spoken.push({ frame: kelvinosPage.frame, text });
       }).observe(document.getElementById('speech'), { childList: true, characterData: true, subtree: true });
     });
-    await page.click('#captions');
-    await page.click('#captions');  // English
+    assert.equal(await page.locator('#captions').textContent(), 'Captions: English');
     await page.click('#play');
     const framesAt = (seconds) => Math.floor(seconds * 1000 / TICK_MS);
     await page.waitForFunction((frame) => kelvinosPage.frame >= frame, framesAt(33.2), { timeout: 30_000 });
