@@ -17,7 +17,7 @@
 #include "graphics/display.h"
 #include "graphics/overlay.h"
 #include "graphics/pcx_loader.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 #include "platform/pc.h"
 #include "script/opening_scene.h"
 #include "script/show_clock.h"

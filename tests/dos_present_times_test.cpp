@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/present_times.h"
+#include "platform/dos/present_times.h"
 
 namespace {
 
