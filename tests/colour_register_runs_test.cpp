@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "frontends/render/trace_writer.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 #include "platform/pc.h"
 #include "tests/file_contents.h"
 #include "tests/program_runner.h"
