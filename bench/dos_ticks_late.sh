@@ -3,7 +3,7 @@
 # 386 at fixed speeds: runs `KELVINOS /TIME` once for each number of cycles a
 # millisecond (all at once: DOSBox keeps the timer in real time, so each run
 # takes the show's 133 s whatever the load) and prints TIME.TXT's summary.
-#   sh bench/dos_ticks_late.sh build/dos/KELVINOS.COM data 2000 2500 3000
+#   sh bench/dos_ticks_late.sh build/platform/dos/KELVINOS.COM data 2000 2500 3000
 # DOSBox counts most instructions as one cycle and models no wait states, so
 # a real 386 of the same clock has less time than these figures suggest.
 set -eu

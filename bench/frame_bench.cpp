@@ -30,7 +30,7 @@ using namespace kelvinos;
 std::vector<uint8_t> scene(FRAME_BYTES), back(FRAME_BYTES), video(FRAME_BYTES);
 std::vector<uint8_t> walkerBytes(WALKER_SHEET_BYTES), bottleBytes(BOTTLE_SHEET_BYTES);
 std::vector<Walker> walkerRecords(WALKER_CAPACITY);
-std::vector<uint8_t> overlayBytes(OVERLAY_BYTES);
+std::vector<uint8_t> overlayBytes(OVERLAY_BYTES), wideSheetBytes(WIDE_WALKER_SHEET_BYTES);
 Palette sceneryPalette;
 
 std::string picture(const char* name) {
@@ -63,6 +63,7 @@ void prepareShow() {
     bottleSheet = bottleBytes.data();
     walkers = walkerRecords.data();
     overlayBlock = overlayBytes.data();
+    wideWalkerSheet = wideSheetBytes.data();
     std::memcpy(currentPalette, sceneryPalette, sizeof(Palette));
     std::memcpy(savedPalette, sceneryPalette, sizeof(Palette));
     placeWalkers();

@@ -102,6 +102,7 @@ void resetShow() {
     walkers = nullptr;
     walkerSheet = bottleSheet = sceneImage = backBuffer = nullptr;
     overlayBlock = nullptr;
+    wideWalkerSheet = nullptr;
     forgetCaptionOverlay();
     forgetWalkerMasks();
 }
@@ -118,9 +119,10 @@ int main() {
     if (!walkers || !backBuffer || !walkerSheet || !bottleSheet || !sceneImage) {
         fatalExit("Falta memoria.\n");
     }
-    // The captions' overlay only saves time: without room for it they are
-    // drawn into every frame instead.
+    // The captions' overlay and the wide walker sheet only save time: without
+    // room for them the captions and walkers are drawn as they stand.
     overlayBlock = static_cast<uint8_t*>(std::malloc(OVERLAY_BYTES));
+    wideWalkerSheet = static_cast<uint8_t*>(std::malloc(WIDE_WALKER_SHEET_BYTES));
 
     loadPicture("KELV2.PCX", walkerSheet, WALKER_SHEET_BYTES);
     loadPicture("GARRA.PCX", bottleSheet, BOTTLE_SHEET_BYTES);
@@ -142,9 +144,11 @@ int main() {
     std::free(sceneImage);
     std::free(backBuffer);
     std::free(overlayBlock);
+    std::free(wideWalkerSheet);
     walkers = nullptr;
     walkerSheet = bottleSheet = sceneImage = backBuffer = nullptr;
     overlayBlock = nullptr;
+    wideWalkerSheet = nullptr;
     forgetCaptionOverlay();
     forgetWalkerMasks();
 

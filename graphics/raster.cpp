@@ -53,51 +53,23 @@ void fillSpan(uint8_t* to, int count, uint8_t colour, uint64_t colourWord) {
         copyWord(to + count - 8, &colourWord, sizeof colourWord);
 }
 
-// The source bytes that `mask` marks (0xFF, or 0 where transparent), copied
-// over as many target bytes a word at a time: a blend with no test at all.
-template <typename Word>
-void copyMasked(uint8_t* to, const uint8_t* from, const uint8_t* mask) {
-    Word source, marked, target;
-    copyWord(&source, from, sizeof source);
-    copyWord(&marked, mask, sizeof marked);
-    copyWord(&target, to, sizeof target);
-    target = static_cast<Word>((target & ~marked) | (source & marked));
-    copyWord(to, &target, sizeof target);
-}
+}  // namespace
 
-// The rows and columns of a sprite that land inside the frame, a row at a
-// time in words of 8, then 4, 2 and 1, never reading past the row; with a
-// mask the words are blended with it, without one its 0 bytes are skipped.
-void drawClipped(int16_t x, int16_t y, const uint8_t* source, const uint8_t* mask, int16_t width,
-                 int16_t height) {
+void drawSprite(int16_t x, int16_t y, const uint8_t* source, int16_t width, int16_t height) {
     if (width <= 0 || height <= 0)
         return;
+    // The rows and columns that land inside the frame; the rest is never read.
     const int firstRow = std::max(0, -y);
     const int lastRow = std::min<int>(height, SCREEN_HEIGHT - y);
     const int firstColumn = std::max(0, -x);
     const int lastColumn = std::min<int>(width, SCREEN_WIDTH - x);
     for (int r = firstRow; r < lastRow; ++r) {
         const uint8_t* from = source + r * width;
-        const uint8_t* marks = mask ? mask + r * width : nullptr;
         uint8_t* to = backBuffer + (y + r) * SCREEN_WIDTH + x;
         int c = firstColumn;
-        if (marks) {
-            for (; c + 8 <= lastColumn; c += 8)
-                copyMasked<uint64_t>(to + c, from + c, marks + c);
-            if (c + 4 <= lastColumn) {
-                copyMasked<uint32_t>(to + c, from + c, marks + c);
-                c += 4;
-            }
-            if (c + 2 <= lastColumn) {
-                copyMasked<uint16_t>(to + c, from + c, marks + c);
-                c += 2;
-            }
-            if (c < lastColumn)
-                to[c] = static_cast<uint8_t>((to[c] & ~marks[c]) | (from[c] & marks[c]));
-            continue;
-        }
         for (; c + 8 <= lastColumn; c += 8)
             copyOpaque<uint64_t>(to + c, from + c);
+        // The rest in pieces of 4, 2 and 1, never reading past the row.
         if (c + 4 <= lastColumn) {
             copyOpaque<uint32_t>(to + c, from + c);
             c += 4;
@@ -111,20 +83,44 @@ void drawClipped(int16_t x, int16_t y, const uint8_t* source, const uint8_t* mas
     }
 }
 
+namespace {
+
+// WIDE_ROW bytes of the frame blended with as many of a sprite's, in words.
+void blendWideRow(uint8_t* to, const uint8_t* from, const uint8_t* mask) {
+    for (int c = 0; c < WIDE_ROW; c += 8) {
+        uint64_t target, source, marked;
+        copyWord(&target, to + c, sizeof target);
+        copyWord(&source, from + c, sizeof source);
+        copyWord(&marked, mask + c, sizeof marked);
+        target = (target & ~marked) | (source & marked);
+        copyWord(to + c, &target, sizeof target);
+    }
+}
+
 }  // namespace
 
-void drawSprite(int16_t x, int16_t y, const uint8_t* source, int16_t width, int16_t height) {
-    drawClipped(x, y, source, nullptr, width, height);
-}
-
-void drawMaskedSprite(int16_t x, int16_t y, const uint8_t* source, const uint8_t* mask,
-                      int16_t width, int16_t height) {
-    drawClipped(x, y, source, mask, width, height);
-}
-
-void makeSpriteMask(const uint8_t* source, uint8_t* mask, uint16_t bytes) {
-    for (uint16_t i = 0; i < bytes; ++i)
-        mask[i] = source[i] != 0 ? 0xFF : 0;
+void drawWideSprite(int16_t x, int16_t y, const uint8_t* pixels, const uint8_t* mask, int16_t width,
+                    int16_t height) {
+    if (width <= 0 || height <= 0 || width > WIDE_ROW)
+        return;
+    const int firstRow = std::max(0, -y);
+    const int lastRow = std::min<int>(height, SCREEN_HEIGHT - y);
+    const int firstColumn = std::max(0, -x);
+    const int lastColumn = std::min<int>(width, SCREEN_WIDTH - x);
+    // Past the sprite's width the mask is 0, so the whole row may be blended
+    // where the frame's row has room for it.
+    const bool wholeRows = x >= 0 && x + WIDE_ROW <= SCREEN_WIDTH;
+    for (int r = firstRow; r < lastRow; ++r) {
+        const uint8_t* from = pixels + r * WIDE_ROW;
+        const uint8_t* marks = mask + r * WIDE_ROW;
+        uint8_t* to = backBuffer + (y + r) * SCREEN_WIDTH + x;
+        if (wholeRows) {
+            blendWideRow(to, from, marks);
+            continue;
+        }
+        for (int c = firstColumn; c < lastColumn; ++c)
+            to[c] = static_cast<uint8_t>((to[c] & ~marks[c]) | (from[c] & marks[c]));
+    }
 }
 
 void fillRect(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint8_t colour) {

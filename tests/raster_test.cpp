@@ -1,4 +1,4 @@
-// drawSprite, drawMaskedSprite and fillRect: what lands in backBuffer, what is clipped, and that
+// drawSprite, drawWideSprite and fillRect: what lands in backBuffer, what is clipped, and that
 // nothing outside the frame (or outside the sprite's own bytes) is touched.
 #include "graphics/raster.h"
 
@@ -69,15 +69,23 @@ TEST_P(DrawSpriteTest, DrawsExactlyTheVisiblePartOfTheFrame) {
     expectVisiblePart(frame_, k, BACKGROUND);
 }
 
-// The same through the sprite's mask, itself in a block of exactly its size.
-TEST_P(DrawSpriteTest, ThroughItsMaskDrawsTheSameVisiblePart) {
+// The same kept wide: rows WIDE_ROW bytes apart with their mask, in blocks of
+// exactly that size. Sprites wider than that are not drawn this way.
+TEST_P(DrawSpriteTest, KeptWideDrawsTheSameVisiblePart) {
     const SpriteCase& k = GetParam();
+    if (k.width > WIDE_ROW)
+        GTEST_SKIP() << "wider than a wide row";
     const SpriteFrame sprite(k.width, k.height);
-    const int bytes = k.width > 0 && k.height > 0 ? k.width * k.height : 0;
+    const int bytes = k.width > 0 && k.height > 0 ? WIDE_ROW * k.height : 0;
+    const std::unique_ptr<uint8_t[]> pixels(new uint8_t[bytes]);
     const std::unique_ptr<uint8_t[]> mask(new uint8_t[bytes]);
-    makeSpriteMask(sprite.bytes.get(), mask.get(), static_cast<uint16_t>(bytes));
-    drawMaskedSprite(static_cast<int16_t>(k.x), static_cast<int16_t>(k.y), sprite.bytes.get(),
-                     mask.get(), static_cast<int16_t>(k.width), static_cast<int16_t>(k.height));
+    for (int i = 0; i < bytes; ++i) {
+        const int c = i % WIDE_ROW;
+        pixels[i] = c < k.width ? sprite.bytes[i / WIDE_ROW * k.width + c] : 0;
+        mask[i] = pixels[i] != 0 ? 0xFF : 0;
+    }
+    drawWideSprite(static_cast<int16_t>(k.x), static_cast<int16_t>(k.y), pixels.get(), mask.get(),
+                   static_cast<int16_t>(k.width), static_cast<int16_t>(k.height));
     expectVisiblePart(frame_, k, BACKGROUND);
 }
 
@@ -124,21 +132,27 @@ TEST_F(DrawSpriteTransparency, SkipsZeroBytesAndDrawsEveryOtherValue) {
     EXPECT_TRUE(frame_.sameFrame(before));
 }
 
-TEST_F(DrawSpriteTransparency, AMaskedSpriteKeepsWhatItsMaskLeavesOut) {
-    // The checkerboard over a frame already drawn with another: only the
-    // checkerboard's own squares change.
-    uint8_t board[100], stripes[100], mask[100];
-    for (int i = 0; i < 100; ++i) {
-        board[i] = ((i / 10 + i % 10) % 2 == 0) ? 200 : 0;
+TEST_F(DrawSpriteTransparency, AWideSpriteKeepsWhatItsMaskLeavesOut) {
+    // A checkerboard over a frame already drawn with stripes, at the right
+    // edge (a row has no room for all 16 bytes there) and inside: only the
+    // checkerboard's own squares change, and nothing past its 10 columns.
+    uint8_t stripes[100], board[16 * 10], mask[16 * 10];
+    for (int i = 0; i < 100; ++i)
         stripes[i] = static_cast<uint8_t>(i % 10 < 5 ? 9 : 0);
+    for (int i = 0; i < 16 * 10; ++i) {
+        const int r = i / 16, c = i % 16;
+        board[i] = c < 10 && (r + c) % 2 == 0 ? 200 : 0;
+        mask[i] = board[i] != 0 ? 0xFF : 0;
     }
-    drawSprite(20, 30, stripes, 10, 10);
-    makeSpriteMask(board, mask, 100);
-    drawMaskedSprite(20, 30, board, mask, 10, 10);
-    for (int r = 0; r < 10; ++r) {
-        for (int c = 0; c < 10; ++c) {
-            const uint8_t under = c < 5 ? 9 : BACKGROUND;
-            EXPECT_EQ(frame_.at(20 + c, 30 + r), (r + c) % 2 == 0 ? 200 : under) << c << "," << r;
+    for (const int x : {20, 310}) {
+        drawSprite(static_cast<int16_t>(x), 30, stripes, 10, 10);
+        drawWideSprite(static_cast<int16_t>(x), 30, board, mask, 10, 10);
+        for (int r = 0; r < 10; ++r) {
+            for (int c = 0; c < 16 && x + c < SCREEN_WIDTH; ++c) {
+                const uint8_t under = c < 5 ? 9 : BACKGROUND;
+                const uint8_t expected = c >= 10 ? BACKGROUND : (r + c) % 2 == 0 ? 200 : under;
+                EXPECT_EQ(frame_.at(x + c, 30 + r), expected) << x << ": " << c << "," << r;
+            }
         }
     }
 }

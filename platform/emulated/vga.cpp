@@ -109,7 +109,7 @@ void outPort(uint16_t port, uint8_t value) {
 
 void loadColourRegisters(uint8_t first, const uint8_t* colours, int count) {
     const int entries = count < 0 ? 0 : count;
-    if (!attached || stopRequested() || !attached->takesColourRuns()) {
+    if (attached && (stopRequested() || !attached->takesColourRuns())) {
         for (int i = 0; i < entries; ++i) {
             const auto entry = static_cast<uint8_t>(first + i);
             outPort(PORT_DAC_PIXEL_MASK, 0xFF);
@@ -132,7 +132,8 @@ void loadColourRegisters(uint8_t first, const uint8_t* colours, int count) {
         const unsigned last = static_cast<uint8_t>(first + entries - 1);
         vga.writePosition = static_cast<uint16_t>(last == 255 ? 0 : 3 * (last + 1));
     }
-    attached->colourRegistersLoaded(first, colours, entries);
+    if (attached)
+        attached->colourRegistersLoaded(first, colours, entries);
 }
 
 }  // namespace pc
