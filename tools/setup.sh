@@ -20,15 +20,17 @@ RUN_PACKAGES="ffmpeg"
 # dpkg-shlibdeps (dpkg-dev) and file work out the package's dependencies.
 PACKAGE_PACKAGES="dpkg-dev file"
 TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev python3 xvfb xdotool tmux
-    ffmpeg gifsicle emscripten chromium python3-webvtt g++-multilib dosbox"
+    ffmpeg emscripten chromium python3-webvtt dosbox"
+# CI's format check: the tree as clang-format 14 leaves it.
+TEST_PACKAGES="$TEST_PACKAGES clang-format-14"
 # ps (procps, not in a minimal Debian): the terminal's suspend test reads job states.
 TEST_PACKAGES="$TEST_PACKAGES procps"
 # The window under a real window manager, which puts a frame around it.
 TEST_PACKAGES="$TEST_PACKAGES openbox x11-utils"
 # The package's tests: lint it, install it in a fresh Debian root.
 TEST_PACKAGES="$TEST_PACKAGES $PACKAGE_PACKAGES lintian appstream desktop-file-utils debootstrap"
-# KELVINOS.COM: clang's 16-bit code against the i386 headers, played in DOSBox.
-DOS_PACKAGES="clang g++-multilib dosbox"
+# KELVINOS.COM: clang's 16-bit code against dos/include's headers, linked by GNU ld, played in DOSBox.
+DOS_PACKAGES="clang binutils dosbox"
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
