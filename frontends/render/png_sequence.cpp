@@ -7,6 +7,10 @@
 
 namespace render {
 
+namespace {
+constexpr size_t BATCH_BYTES = 16 << 20;
+}
+
 std::string pngFrameName(long number) {
     char name[32];
     std::snprintf(name, sizeof name, "frame-%04ld.png", number);
@@ -27,7 +31,11 @@ bool PngSequence::take(const Frame& frame, std::string& error) {
     pending.name = pngFrameName(firstNumber_ + frame.number);
     scaler_.scale(frame.pixels.data(), 1, pending.pixels);
     pending.colours = frame.colours;
-    return pending_.size() < 2 * parallelThreads() || writePending(error);
+    pendingBytes_ += pending.pixels.size();
+    // Batches long enough that few threads wait for the last frame of one,
+    // short enough to hold little memory.
+    const bool full = pending_.size() >= 8 * parallelThreads() || pendingBytes_ >= BATCH_BYTES;
+    return !full || writePending(error);
 }
 
 bool PngSequence::writePending(std::string& error) {
@@ -45,6 +53,7 @@ bool PngSequence::writePending(std::string& error) {
         }
     });
     pending_.clear();
+    pendingBytes_ = 0;
     for (const std::string& failure : failures) {
         if (!failure.empty()) {
             error = failure;

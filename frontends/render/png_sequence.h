@@ -41,6 +41,7 @@ class PngSequence : public FrameSink {
     FrameScaler scaler_;
     long firstNumber_;
     std::vector<Pending> pending_;
+    size_t pendingBytes_ = 0;
 };
 
 // Frame `number` alone, as one PNG file.
