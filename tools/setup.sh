@@ -62,10 +62,11 @@ case "$what" in
     test)
         # shellcheck disable=SC2086
         install_packages $BUILD_PACKAGES $TEST_PACKAGES
-        # The web page's browser test drives chromium through playwright-core.
         command -v npm >/dev/null 2>&1 || install_packages nodejs npm
-        npm install --prefix web --no-audit --no-fund --loglevel=error
         cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVINOS_WERROR=ON -DKELVINOS_TESTS=ON
+        # The web page's browser test drives chromium through playwright-core,
+        # installed in the build folder (where configuring put web/package.json).
+        npm install --prefix build-test/web-tools --no-audit --no-fund --loglevel=error
         cmake --build build-test -j "$jobs"
         ctest --test-dir build-test --output-on-failure -j "$jobs"
         ;;

@@ -5,6 +5,7 @@ import { spawnSync } from 'node:child_process';
 import { accessSync, constants, copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync,
          writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
+import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -16,6 +17,10 @@ const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const RENDERER = process.env.KELVINOS_RENDER ?? join(ROOT, 'build/frontends/render/kelvinos2-render');
 const DATA_DIR = process.env.KELVINOS_DATA ?? join(ROOT, 'data');
+// The test's own tools (web/package.json), installed in the build folder:
+//   mkdir -p BUILD/web-tools && cp web/package.json BUILD/web-tools/ && npm install --prefix BUILD/web-tools
+const WEB_TOOLS = process.env.KELVINOS_WEB_TOOLS ?? join(ROOT, 'build-test/web-tools');
+const requireTool = createRequire(join(WEB_TOOLS, 'package.json'));
 const PICTURES = ['KELV2.PCX', 'GARRA.PCX', 'SCEN2.PCX'];
 const TICK_MS = 65536 * 1000 / 1193182;
 const TITLE_FIRST = 50;
@@ -44,10 +49,10 @@ async function missingTool() {
   const absent = PICTURES.filter((name) => !existsSync(join(DATA_DIR, name)));
   if (absent.length > 0) return `${absent.join(', ')} in ${DATA_DIR}`;
   try {
-    await import('playwright-core');
-    await import('pngjs');
+    requireTool('playwright-core');
+    requireTool('pngjs');
   } catch {
-    return 'playwright-core and pngjs (npm install --prefix web)';
+    return `playwright-core and pngjs in ${WEB_TOOLS} (npm install --prefix ${WEB_TOOLS}, with web/package.json there)`;
   }
   return null;
 }
@@ -102,8 +107,8 @@ describe('web page', { skip: Boolean(missing) }, () => {
     await new Promise((done) => server.listen(0, '127.0.0.1', done));
     baseUrl = `http://127.0.0.1:${server.address().port}/`;
 
-    ({ PNG } = await import('pngjs'));
-    const { chromium } = await import('playwright-core');
+    ({ PNG } = requireTool('pngjs'));
+    const { chromium } = requireTool('playwright-core');
     const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                   '--disable-component-update', '--disable-sync'];
     if (process.getuid?.() === 0) args.push('--no-sandbox');
