@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "driver/show_entry.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 #include "tests/export_support.h"
 #include "tests/program_runner.h"
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "driver/show_entry.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 #include "tests/file_contents.h"
 #include "tests/program_runner.h"
 #include "tests/trace_reader.h"

@@ -10,7 +10,7 @@ if [ -z "$format" ]; then
     exit 2
 fi
 failed=0
-for file in $(git ls-files '*.cpp' '*.h' '*.c') $(git ls-files 'dos/include/*' | grep -v '\.md$'); do
+for file in $(git ls-files '*.cpp' '*.h' '*.c') $(git ls-files 'platform/dos/include/*' | grep -v '\.md$'); do
     if ! "$format" --style=file --assume-filename="$file.h" --dry-run --Werror "$file" 2>/dev/null \
         >/dev/null; then
         echo "format_check.sh: clang-format would change $file" >&2

@@ -29,7 +29,7 @@ TEST_PACKAGES="$TEST_PACKAGES procps"
 TEST_PACKAGES="$TEST_PACKAGES openbox x11-utils"
 # The package's tests: lint it, install it in a fresh Debian root.
 TEST_PACKAGES="$TEST_PACKAGES $PACKAGE_PACKAGES lintian appstream desktop-file-utils debootstrap"
-# KELVINOS.COM: clang's 16-bit code against dos/include's headers, linked by GNU ld, played in DOSBox.
+# KELVINOS.COM: clang's 16-bit code against platform/dos/include's headers, linked by GNU ld, played in DOSBox.
 DOS_PACKAGES="clang binutils dosbox"
 
 as_root() {
@@ -57,7 +57,7 @@ case "$what" in
         install_packages $BUILD_PACKAGES
         cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKELVINOS_TESTS=OFF >/dev/null
         cmake --build build -j "$jobs" --target kelvinos2 kelvinos2-render
-        exec ./build/frontends/window/kelvinos2 "$@"
+        exec ./build/bin/kelvinos2 "$@"
         ;;
     test)
         # shellcheck disable=SC2086
@@ -65,7 +65,7 @@ case "$what" in
         command -v npm >/dev/null 2>&1 || install_packages nodejs npm
         cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVINOS_WERROR=ON -DKELVINOS_TESTS=ON
         # The web page's browser test drives chromium through playwright-core,
-        # installed in the build folder (where configuring put web/package.json).
+        # installed in the build folder (where configuring put its package.json).
         npm install --prefix build-test/web-tools --no-audit --no-fund --loglevel=error
         cmake --build build-test -j "$jobs"
         ctest --test-dir build-test --output-on-failure -j "$jobs"
@@ -99,9 +99,9 @@ case "$what" in
         cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKELVINOS_TESTS=OFF >/dev/null
         cmake --build build -j "$jobs" --target kelvinos-dos
         # DOSBox's drive C: the program with the pictures beside it.
-        drive=build/dos/drive-c
+        drive=build/platform/dos/drive-c
         mkdir -p "$drive"
-        cp build/dos/KELVINOS.COM data/KELV2.PCX data/GARRA.PCX data/SCEN2.PCX "$drive"/
+        cp build/platform/dos/KELVINOS.COM data/KELV2.PCX data/GARRA.PCX data/SCEN2.PCX "$drive"/
         echo "KELVINOS.COM is in $drive; playing it in DOSBox (type exit to leave DOSBox)" >&2
         exec dosbox -c "mount c \"$(pwd)/$drive\"" -c "c:" -c KELVINOS
         ;;

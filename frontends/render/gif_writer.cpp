@@ -7,7 +7,7 @@
 #include "frontends/render/gif_colour_order.h"
 #include "frontends/render/gif_lzw.h"
 #include "frontends/render/parallel_for.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace render {
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "frontends/render/parallel_for.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace render {
 
