@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "driver/show_entry.h"
+#include "frontends/render/gif_writer.h"
+#include "frontends/render/webp_writer.h"
 #include "platform/emulated/emulator.h"
 #include "tests/export_support.h"
 #include "tests/program_runner.h"
@@ -126,5 +129,62 @@ INSTANTIATE_TEST_SUITE_P(
                       200,
                       true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Two frames that differ, for the writers on their own.
+std::vector<render::Frame> twoFrames() {
+    std::vector<render::Frame> frames(2);
+    for (size_t k = 0; k < frames.size(); ++k) {
+        frames[k].number = static_cast<long>(k);
+        for (size_t i = 0; i < frames[k].colours.size(); ++i)
+            frames[k].colours[i] = static_cast<uint32_t>(i * 0x010203);
+        frames[k].pixels.fill(static_cast<uint8_t>(k * 7));
+    }
+    return frames;
+}
+
+// The NETSCAPE2.0 block's count, which viewers read as the repeats (0: for ever).
+int gifLoopCount(const std::string& path) {
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    if (!gif || DGifSlurp(gif) != GIF_OK) {
+        ADD_FAILURE() << "giflib cannot read " << path;
+        return -1;
+    }
+    int count = -1;
+    const SavedImage& first = gif->SavedImages[0];
+    for (int e = 0; e + 1 < first.ExtensionBlockCount; ++e) {
+        const ExtensionBlock& block = first.ExtensionBlocks[e];
+        const ExtensionBlock& data = first.ExtensionBlocks[e + 1];
+        if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
+            std::string(reinterpret_cast<const char*>(block.Bytes), 11) == "NETSCAPE2.0" &&
+            data.ByteCount == 3 && data.Bytes[0] == 1)
+            count = data.Bytes[1] | data.Bytes[2] << 8;
+    }
+    DGifCloseFile(gif, &error);
+    return count;
+}
+
+TEST(AnimationLoops, TheCountGivenIsTheCountInTheFile) {
+    for (const int loops : {0, 3, 1000}) {
+        SCOPED_TRACE(loops);
+        TemporaryDirectory dir;
+        FILE* file = std::fopen(dir.file("loops.gif").c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        render::GifWriter gif(file, {}, loops);
+        render::WebpWriter webp({}, loops);
+        for (const render::Frame& frame : twoFrames()) {
+            gif.add(frame);
+            webp.add(frame);
+        }
+        ASSERT_TRUE(gif.finish()) << gif.error();
+        std::fclose(file);
+        EXPECT_EQ(gifLoopCount(dir.file("loops.gif")), loops);
+
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(webp.finish(2, bytes)) << webp.error();
+        writeFile(dir.file("loops.webp"), bytes);
+        EXPECT_EQ(playWebp(dir.file("loops.webp"), 2, [](long, const Rgb&) {}).loops, loops);
+    }
+}
 
 }  // namespace
