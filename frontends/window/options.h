@@ -16,7 +16,8 @@ struct Options {
     std::string presentLogPath;   // where to log each present's time, if anywhere
     std::string fontPath;         // a 1,024-byte ROM font to play with, if any
     frontend::SubtitleChoice subtitles = frontend::SubtitleChoice::Off;
-    long startFrame = 0;  // the first frame shown (from 0)
+    long startFrame = 0;    // the first frame shown (from 0)
+    bool noConfig = false;  // neither read nor write the remembered choices
 };
 
 struct ParsedCommandLine {
@@ -26,9 +27,10 @@ struct ParsedCommandLine {
 };
 
 // Reads the arguments after the program name. `defaultDataDir` is used
-// unless --data is given.
+// unless --data is given; what the arguments leave unsaid is as in `start`.
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv,
-                                   const std::string& defaultDataDir);
+                                   const std::string& defaultDataDir,
+                                   const Options& start = Options{});
 
 // The help text: options, keys, and what happens without a display.
 extern const char* const USAGE;

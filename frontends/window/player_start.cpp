@@ -4,19 +4,31 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "frontends/common/data_dir.h"
 #include "frontends/common/rom_font_file.h"
 #include "frontends/common/version.h"
 #include "frontends/terminal/terminal_frontend.h"
+#include "frontends/window/remembered_choices.h"
 #include "platform/frontend.h"
 #include "platform/pc.h"
 
 namespace window {
 
 std::optional<int> readPlayerCommandLine(int argc, char** argv, Options& options) {
-    const ParsedCommandLine parsed =
-        parseCommandLine(argc - 1, argv + 1, frontend::defaultDataDir());
+    ParsedCommandLine parsed = parseCommandLine(argc - 1, argv + 1, frontend::defaultDataDir());
+    if (parsed.outcome == ParsedCommandLine::Outcome::Run && !parsed.options.noConfig) {
+        // The last run's choices, where the command line says nothing else.
+        std::string warning;
+        const RememberedChoices remembered = loadChoices(choicesPath(std::getenv), warning);
+        if (!warning.empty())
+            std::fprintf(stderr, "kelvinos2: %s\n", warning.c_str());
+        Options start;
+        start.fullscreen = remembered.fullscreen.value_or(start.fullscreen);
+        start.subtitles = remembered.subtitles.value_or(start.subtitles);
+        parsed = parseCommandLine(argc - 1, argv + 1, frontend::defaultDataDir(), start);
+    }
     switch (parsed.outcome) {
         case ParsedCommandLine::Outcome::Help:
             std::fputs(USAGE, stderr);

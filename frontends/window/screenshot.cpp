@@ -43,4 +43,13 @@ bool saveScreenshot(const std::string& dir, const pc::VgaState& vga, bool aspect
                               image.width, image.height, error);
 }
 
+std::string screenshotWithMessage(const std::string& dir, const pc::VgaState& vga,
+                                  bool aspectCorrected) {
+    std::string name;
+    std::string error;
+    if (!saveScreenshot(dir, vga, aspectCorrected, name, error))
+        return "cannot save a screenshot: " + error;
+    return "screenshot saved as " + (std::filesystem::path(dir) / name).string();
+}
+
 }  // namespace window

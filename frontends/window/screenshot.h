@@ -32,4 +32,9 @@ std::string nextScreenshotName(const std::string& dir);
 bool saveScreenshot(const std::string& dir, const pc::VgaState& vga, bool aspectCorrected,
                     std::string& name, std::string& error);
 
+// Saves as saveScreenshot does, and says what came of it in one line, for the
+// screen and standard error: the file's whole name, or why none was saved.
+std::string screenshotWithMessage(const std::string& dir, const pc::VgaState& vga,
+                                  bool aspectCorrected);
+
 }  // namespace window

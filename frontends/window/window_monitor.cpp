@@ -147,6 +147,7 @@ void WindowMonitor::handleKeyDown(const SDL_KeyboardEvent& key) {
         case WindowKey::ToggleFullscreen:
             if (!key.repeat)
                 window_->toggleFullscreen();
+            settings_.fullscreen = window_->isFullscreen();
             uncovered_ = true;
             return;
         case WindowKey::Screenshot:
@@ -176,14 +177,9 @@ void WindowMonitor::handleKeyDown(const SDL_KeyboardEvent& key) {
 }
 
 void WindowMonitor::takeScreenshot() {
-    std::string name;
-    std::string error;
-    if (saveScreenshot(settings_.screenshotDir, pc::vgaState(), !settings_.rawScreenshots, name,
-                       error)) {
-        std::fprintf(stderr, "kelvinos2: screenshot saved as %s\n", name.c_str());
-    } else {
-        std::fprintf(stderr, "kelvinos2: cannot save a screenshot: %s\n", error.c_str());
-    }
+    screenshotMessage_ =
+        screenshotWithMessage(settings_.screenshotDir, pc::vgaState(), !settings_.rawScreenshots);
+    std::fprintf(stderr, "kelvinos2: %s\n", screenshotMessage_.c_str());
 }
 
 void WindowMonitor::cycleSubtitles() {

@@ -18,9 +18,9 @@
 namespace window {
 
 struct MonitorSettings {
-    bool fullscreen = false;      // for a window made anew after mode 3
-    bool rawScreenshots = false;  // F12 without aspect correction
-    std::string screenshotDir = ".";
+    bool fullscreen = false;           // for a window made anew after mode 3
+    bool rawScreenshots = false;       // F12 without aspect correction
+    std::string screenshotDir = ".";   // the Pictures folder, for instance
     PresentLog* presentLog = nullptr;  // not owned; may be null
     frontend::SubtitleChoice subtitles = frontend::SubtitleChoice::Off;
 };
@@ -41,6 +41,13 @@ class WindowMonitor final : public pc::Monitor {
     ShowWindow* window() { return window_.get(); }
     // How many times the picture was drawn into the window.
     uint64_t redraws() const { return redraws_; }
+    // The choices as they stand: fullscreen (as last seen while a window was
+    // open), the subtitles.
+    bool fullscreen() const { return settings_.fullscreen; }
+    frontend::SubtitleChoice subtitles() const { return subtitles_.choice(); }
+    // What the last F12 did, in a line for the screen: the file's name, or
+    // why none was saved; empty before the first.
+    const std::string& screenshotMessage() const { return screenshotMessage_; }
 
   private:
     void handleEvent(const SDL_Event& event);
@@ -66,6 +73,7 @@ class WindowMonitor final : public pc::Monitor {
     // The S key's text input, which is the player's and not the show's.
     bool swallowSubtitleKeyText_ = false;
     frontend::SubtitleSelection subtitles_;
+    std::string screenshotMessage_;
 };
 
 }  // namespace window
