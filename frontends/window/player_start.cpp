@@ -16,14 +16,18 @@
 
 namespace window {
 
-std::optional<int> readPlayerCommandLine(int argc, char** argv, Options& options) {
+void printChoicesWarning(const std::string& warning) {
+    if (!warning.empty())
+        std::fprintf(stderr, "kelvinos2: %s\n", warning.c_str());
+}
+
+std::optional<int> readPlayerCommandLine(int argc, char** argv, Options& options,
+                                         std::string& warning) {
+    warning.clear();
     ParsedCommandLine parsed = parseCommandLine(argc - 1, argv + 1, frontend::defaultDataDir());
     if (parsed.outcome == ParsedCommandLine::Outcome::Run && !parsed.options.noConfig) {
         // The last run's choices, where the command line says nothing else.
-        std::string warning;
         const RememberedChoices remembered = loadChoices(choicesPath(std::getenv), warning);
-        if (!warning.empty())
-            std::fprintf(stderr, "kelvinos2: %s\n", warning.c_str());
         Options start;
         start.fullscreen = remembered.fullscreen.value_or(start.fullscreen);
         start.subtitles = remembered.subtitles.value_or(start.subtitles);
