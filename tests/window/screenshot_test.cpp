@@ -106,5 +106,16 @@ TEST(Screenshot, AnUnwritableDirectorySaysWhy) {
     EXPECT_NE(error.find("/nonexistent/kelvinos2"), std::string::npos) << error;
 }
 
+// The line for the screen names the whole file, or the failure and its folder.
+TEST(Screenshot, SaysWhatCameOfIt) {
+    ScratchDir dir;
+    pc::VgaState vga;
+    EXPECT_EQ(screenshotWithMessage(dir.path(), vga, false),
+              "screenshot saved as " + dir.path() + "/kelvinos2-0001.png");
+    const std::string failed = screenshotWithMessage("/nonexistent/kelvinos2", vga, false);
+    EXPECT_EQ(failed.rfind("cannot save a screenshot: ", 0), 0u) << failed;
+    EXPECT_NE(failed.find("/nonexistent/kelvinos2"), std::string::npos) << failed;
+}
+
 }  // namespace
 }  // namespace window
