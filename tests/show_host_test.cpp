@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "driver/show_entry.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 #include "platform/pc.h"
 #include "tests/file_contents.h"
 #include "tests/program_runner.h"

@@ -78,14 +78,14 @@ case "$what" in
         install_packages $BUILD_PACKAGES
         configure_release
         cmake --build build-release -j "$jobs" --target kelvinos2 kelvinos2-render
-        exec ./build-release/frontends/window/kelvinos2 "$@"
+        exec ./build-release/bin/kelvinos2 "$@"
         ;;
     test)
         # shellcheck disable=SC2086
         install_packages $BUILD_PACKAGES $TEST_PACKAGES
         # The web page's browser test drives chromium through playwright-core.
         command -v npm >/dev/null 2>&1 || install_packages nodejs npm
-        npm install --prefix web --no-audit --no-fund --loglevel=error
+        npm install --prefix frontends/web --no-audit --no-fund --loglevel=error
         cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVINOS_WERROR=ON -DKELVINOS_TESTS=ON
         cmake --build build-test -j "$jobs"
         ctest --test-dir build-test --output-on-failure -j "$jobs"
@@ -126,9 +126,9 @@ case "$what" in
         configure_release
         cmake --build build-release -j "$jobs" --target kelvinos-dos
         # DOSBox's drive C: the program with the pictures beside it.
-        drive=build-release/dos/drive-c
+        drive=build-release/platform/dos/drive-c
         mkdir -p "$drive"
-        cp build-release/dos/KELVINOS.COM data/KELV2.PCX data/GARRA.PCX data/SCEN2.PCX "$drive"/
+        cp build-release/platform/dos/KELVINOS.COM data/KELV2.PCX data/GARRA.PCX data/SCEN2.PCX "$drive"/
         if [ "$keep_open" = yes ]; then
             echo "KELVINOS.COM is in $drive; playing it in DOSBox (type exit to leave DOSBox)" >&2
             exec dosbox -c "mount c \"$(pwd)/$drive\"" -c "c:" -c KELVINOS
@@ -141,7 +141,7 @@ case "$what" in
         install_packages $BUILD_PACKAGES $DOS_BUILD_PACKAGES
         configure_release
         cmake --build build-release -j "$jobs" --target dos-zip
-        ls build-release/dos/KELVINOS.ZIP
+        ls build-release/platform/dos/KELVINOS.ZIP
         ;;
     *)
         echo "usage: sh tools/setup.sh [-j N] play [kelvinos2 options] | test | install | package |" \

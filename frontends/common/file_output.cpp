@@ -17,7 +17,7 @@
 #include <mutex>
 #include <system_error>
 
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace frontend {
 

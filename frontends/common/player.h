@@ -7,7 +7,7 @@
 #include <string>
 
 #include "frontends/common/pc_keys.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace frontend {
 

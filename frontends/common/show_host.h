@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace frontend {
 

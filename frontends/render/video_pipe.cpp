@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 extern char** environ;
 

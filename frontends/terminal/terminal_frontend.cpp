@@ -15,7 +15,7 @@
 #include "frontends/terminal/terminal_modes.h"
 #include "frontends/terminal/terminal_monitor.h"
 #include "frontends/terminal/terminal_signals.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace terminal {
 

@@ -13,7 +13,7 @@
 #include "frontends/terminal/key_decoder.h"
 #include "frontends/terminal/picture_layout.h"
 #include "frontends/terminal/picture_output.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace terminal {
 

@@ -16,7 +16,7 @@
 #include "frontends/window/picture_scaler.h"
 #include "frontends/window/subtitle_band.h"
 #include "frontends/window/window_layout.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace window {
 

@@ -15,7 +15,7 @@
 #include "frontends/window/present_log.h"
 #include "frontends/window/remembered_choices.h"
 #include "frontends/window/window_monitor.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace window {
 

@@ -13,7 +13,7 @@
 #include "frontends/common/subtitle_selection.h"
 #include "frontends/window/present_log.h"
 #include "frontends/window/show_window.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace window {
 
