@@ -9,9 +9,11 @@ namespace window {
 
 namespace {
 
+// Only absolute names: the player saves after it has moved into the
+// pictures' folder, where a relative one would mean something else.
 bool isFolder(const std::string& path) {
     std::error_code ignored;
-    return !path.empty() && std::filesystem::is_directory(path, ignored);
+    return !path.empty() && path[0] == '/' && std::filesystem::is_directory(path, ignored);
 }
 
 std::string nonEmpty(const char* value) {

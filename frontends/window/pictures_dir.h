@@ -16,7 +16,8 @@ std::string picturesDirFromUserDirs(const std::string& text, const std::string& 
 
 // The folder screenshots go to: XDG_PICTURES_DIR from the environment, else
 // from $XDG_CONFIG_HOME/user-dirs.dirs (~/.config by default), where it is an
-// existing folder; else the home folder; else `currentDir`.
+// existing folder named by its absolute path; else the home folder; else
+// `currentDir`.
 std::string picturesDir(const EnvironmentLookup& environment, const std::string& currentDir);
 
 }  // namespace window

@@ -64,6 +64,13 @@ TEST(PicturesDir, FallsBackToTheHomeFolderThenTheCurrentOne) {
     // The environment comes first.
     values["XDG_PICTURES_DIR"] = dir.file("env-pictures");
     EXPECT_EQ(picturesDir(environment, "/start"), dir.file("env-pictures"));
+    // A relative name is passed over: it would name a folder under the show's pictures.
+    // (here, where it would name one that exists).
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.path());
+    values["XDG_PICTURES_DIR"] = "env-pictures";
+    EXPECT_EQ(picturesDir(environment, "/start"), home + "/Fotos");
+    fs::current_path(before);
     // A folder that is not there is passed over.
     values["XDG_PICTURES_DIR"] = dir.file("gone");
     fs::remove(home + "/Fotos");
