@@ -65,6 +65,7 @@ int playInTerminal(const Options& options) {
     terminalOptions.colours256 = options.colours256;
     terminalOptions.subtitles = options.subtitles;
     terminalOptions.startFrame = options.startFrame;
+    terminalOptions.osd = options.osd;
     return terminal::run(terminalOptions);
 }
 

@@ -88,11 +88,11 @@ em++ "$obj"/*.o -o "$out/kelvinos2.js" -O2 \
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=16384 \
     -sENVIRONMENT=web \
     -sFORCE_FILESYSTEM \
-    -sEXPORTED_FUNCTIONS=_kelvinos_play,_kelvinos_pause,_kelvinos_resume,_kelvinos_paused,_kelvinos_seek,_kelvinos_frame,_kelvinos_subtitles_json,_kelvinos_show_frames,_kelvinos_tick_hz,_kelvinos_seek_step_frames,_kelvinos_start_frame \
+    -sEXPORTED_FUNCTIONS=_kelvinos_play,_kelvinos_pause,_kelvinos_resume,_kelvinos_paused,_kelvinos_seek,_kelvinos_frame,_kelvinos_subtitles_json,_kelvinos_show_frames,_kelvinos_tick_hz,_kelvinos_seek_step_frames,_kelvinos_start_frame,_kelvinos_player_keys_json \
     -sEXPORTED_RUNTIME_METHODS=ccall,FS \
     -sEXIT_RUNTIME=0
 
-page_files=(index.html page.css page.js timeline.js captions.js)
+page_files=(index.html page.css page.js timeline.js captions.js sw.js description.html description.js)
 for file in "${page_files[@]}"; do cp "$root/frontends/web/$file" "$out/"; done
 for picture in KELV2.PCX GARRA.PCX SCEN2.PCX; do
     if [ -f "$data/$picture" ]; then

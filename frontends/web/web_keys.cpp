@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "frontends/common/player_keys.h"
+#include "frontends/common/show_host.h"
 #include "platform/emulated/emulator.h"
 #include "platform/pc.h"
 
@@ -55,6 +57,12 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     // Browser and page shortcuts (Ctrl+R, Alt+Enter, ...) stay the browser's.
     if (event->ctrlKey || event->altKey || event->metaKey)
         return EM_FALSE;
+    // Esc ends the show paused or not (the page has resumed it already); the
+    // page's script takes the player's other keys before they come here.
+    if (frontend::playerActionForPageKey(event->key) == frontend::PlayerAction::EndShow) {
+        frontend::endShow();
+        return EM_TRUE;
+    }
     PcKey key;
     if (!pcKeyFor(event->key, key))
         return EM_FALSE;

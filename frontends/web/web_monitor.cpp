@@ -13,6 +13,16 @@ EM_JS(void, showMode, (int mode), { Module.onModeSet(mode); });
 EM_JS(void, showPicture, (const uint8_t* rgba, int bytes, uint32_t presents),
       { Module.onPicture(new Uint8ClampedArray(HEAPU8.buffer, rgba, bytes), presents); });
 EM_JS(void, tellKeyRead, (int key), { Module.onKeyRead(key); });
+// A paused show sleeps on a promise that only the player's controls settle
+// (wakeSleepingShow): no timer runs while nothing happens.
+EM_ASYNC_JS(void, sleepUntilWoken, (), {
+    await new Promise(function(wake) { Module.wakeShow = wake; });
+    Module.wakeShow = null;
+});
+EM_JS(void, wakeSleepingShow, (), {
+    if (Module.wakeShow)
+        Module.wakeShow();
+});
 
 // RGBA_BYTES lays the canvas's bytes out in order only on a little-endian machine, as WebAssembly
 // is.
@@ -23,8 +33,6 @@ namespace web {
 namespace {
 
 constexpr double TICK_MILLIS = 1000.0 / pc::PIT_HZ;
-// How often a paused show looks whether it may go on.
-constexpr unsigned PAUSED_LOOK_MILLIS = 10;
 
 }  // namespace
 
@@ -36,18 +44,16 @@ void WebMonitor::startClock() {
 
 void WebMonitor::modeSet(uint8_t mode) {
     showMode(mode);
-    dirty_ = mode == pc::MODE_GRAPHICS;
+    if (mode == pc::MODE_GRAPHICS)
+        changes_.markChanged();
 }
 
 void WebMonitor::portWritten(uint16_t port, uint8_t) {
-    // The write index alone changes no colour.
-    if (port == pc::PORT_DAC_DATA || port == pc::PORT_DAC_PIXEL_MASK)
-        dirty_ = true;
+    changes_.portWritten(port);
 }
 
 void WebMonitor::framePresented() {
-    ++presents_;
-    dirty_ = true;
+    changes_.framePresented();
 }
 
 void WebMonitor::keyRead(uint8_t key) {
@@ -55,9 +61,8 @@ void WebMonitor::keyRead(uint8_t key) {
 }
 
 void WebMonitor::idle() {
-    if (dirty_ && pc::vgaState().mode == pc::MODE_GRAPHICS)
+    if (changes_.take() && pc::vgaState().mode == pc::MODE_GRAPHICS)
         draw();
-    dirty_ = false;
     // Paused, the show waits here, the picture stays, and the browser runs;
     // on resume the deadlines move by the pause's length.
     if (pc::ticksPaused()) {
@@ -65,7 +70,7 @@ void WebMonitor::idle() {
             paused_ = true;
             pausedAtMillis_ = emscripten_get_now();
         }
-        emscripten_sleep(PAUSED_LOOK_MILLIS);
+        sleepUntilWoken();
         return;
     }
     if (paused_) {
@@ -75,13 +80,18 @@ void WebMonitor::idle() {
     sleepUntilNextTick();
 }
 
+void WebMonitor::wake() {
+    wakeSleepingShow();
+}
+
 void WebMonitor::draw() {
     const pc::VgaState& vga = pc::vgaState();
     frontend::lookUpPixels(vga.frameMemory.data(),
                            frontend::colourLookup(vga, frontend::RGBA_BYTES), canvasPixels_.data(),
                            canvasPixels_.size());
     showPicture(reinterpret_cast<const uint8_t*>(canvasPixels_.data()),
-                static_cast<int>(canvasPixels_.size() * sizeof(uint32_t)), presents_);
+                static_cast<int>(canvasPixels_.size() * sizeof(uint32_t)),
+                static_cast<uint32_t>(changes_.presents()));
 }
 
 // Deadlines are absolute, so the show never drifts. Ticks that passed while the

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "frontends/common/picture_changes.h"
 #include "frontends/common/present.h"
 #include "platform/emulated/emulator.h"
 
@@ -20,8 +21,11 @@ class WebMonitor : public pc::Monitor {
     void framePresented() override;
     void keyRead(uint8_t key) override;
     // Draws what changed, then gives the browser the time until the next tick
-    // (or, while paused, a moment).
+    // (or, while paused, all the time until wake()).
     void idle() override;
+    // Ends a paused wait in idle(), so the show looks again whether it may go
+    // on (a resume, a seek); does nothing when the show is not waiting.
+    void wake();
 
   private:
     void draw();
@@ -31,8 +35,7 @@ class WebMonitor : public pc::Monitor {
     uint64_t ticksDue_ = 0;  // the last tick handed to the show
     bool paused_ = false;
     double pausedAtMillis_ = 0;
-    uint32_t presents_ = 0;
-    bool dirty_ = false;
+    frontend::PictureChanges changes_;
     std::array<uint32_t, frontend::SCREEN_PIXELS> canvasPixels_{};  // frontend::RGBA_BYTES
 };
 

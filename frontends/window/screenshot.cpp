@@ -43,13 +43,17 @@ bool saveScreenshot(const std::string& dir, const pc::VgaState& vga, bool aspect
                               image.width, image.height, error);
 }
 
-std::string screenshotWithMessage(const std::string& dir, const pc::VgaState& vga,
-                                  bool aspectCorrected) {
+ScreenshotReport takeScreenshotReport(const std::string& dir, const pc::VgaState& vga,
+                                      bool aspectCorrected) {
     std::string name;
     std::string error;
-    if (!saveScreenshot(dir, vga, aspectCorrected, name, error))
-        return "cannot save a screenshot: " + error;
-    return "screenshot saved as " + (std::filesystem::path(dir) / name).string();
+    ScreenshotReport report;
+    report.saved = saveScreenshot(dir, vga, aspectCorrected, name, error);
+    if (report.saved)
+        report.path = (std::filesystem::path(dir) / name).string();
+    report.message =
+        report.saved ? "Screenshot saved as " + name : "Cannot save a screenshot: " + error;
+    return report;
 }
 
 }  // namespace window

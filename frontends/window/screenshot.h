@@ -32,9 +32,14 @@ std::string nextScreenshotName(const std::string& dir);
 bool saveScreenshot(const std::string& dir, const pc::VgaState& vga, bool aspectCorrected,
                     std::string& name, std::string& error);
 
-// Saves as saveScreenshot does, and says what came of it in one line, for the
-// screen and standard error: the file's whole name, or why none was saved.
-std::string screenshotWithMessage(const std::string& dir, const pc::VgaState& vga,
-                                  bool aspectCorrected);
+// The same, said in words for the user: "Screenshot saved as
+// kelvinos2-0001.png" or "Cannot save a screenshot: WHY".
+struct ScreenshotReport {
+    bool saved = false;
+    std::string message;
+    std::string path;  // the file's whole name, when saved
+};
+ScreenshotReport takeScreenshotReport(const std::string& dir, const pc::VgaState& vga,
+                                      bool aspectCorrected);
 
 }  // namespace window

@@ -114,6 +114,7 @@ int WindowFrontend::play() {
     settings.screenshotDir = screenshotDir;
     settings.presentLog = presentLog.isOpen() ? &presentLog : nullptr;
     settings.subtitles = options_.subtitles;
+    settings.osd = options_.osd;
     WindowMonitor monitor(std::move(window_), settings);
 
     frontend::PlayOptions play;

@@ -111,9 +111,9 @@ TEST_F(TerminalMonitorTest, GraphicsModeDrawsPresentsAndPaletteLoadsAtOnceAndTex
 
 TEST_F(TerminalMonitorTest, KeysGoToTheKeyboardQueueAndArrowsAreNotEsc) {
     pc::setVideoMode(pc::MODE_GRAPHICS);
-    pty.type("\x1b[Aq\x1b[24~");
+    pty.type("\x1b[Aq\x1b[21~");
     idle();
-    const uint8_t expected[] = {0, 72, 'q', 0, 134};
+    const uint8_t expected[] = {0, 72, 'q', 0, 68};
     for (uint8_t key : expected) {
         ASSERT_TRUE(pc::keyWaiting());
         EXPECT_EQ(pc::readKey(), key);
