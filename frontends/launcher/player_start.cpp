@@ -66,7 +66,12 @@ int playInTerminal(const Options& options) {
     terminalOptions.subtitles = options.subtitles;
     terminalOptions.startFrame = options.startFrame;
     terminalOptions.osd = options.osd;
-    return terminal::run(terminalOptions);
+    frontend::SubtitleChoice lastSubtitles = options.subtitles;
+    const int status = terminal::run(terminalOptions, &lastSubtitles);
+    // The window's fullscreen kept as it was: the terminal has none.
+    if (!options.noConfig)
+        rememberChoices({options.fullscreen, lastSubtitles});
+    return status;
 }
 
 int playInTerminalInstead(const Options& options, const std::string& why) {

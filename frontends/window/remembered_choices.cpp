@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <sstream>
@@ -195,6 +196,15 @@ bool saveChoices(const std::string& path, const RememberedChoices& choices, std:
     }
     close(dirFd);
     return true;
+}
+
+void rememberChoices(const RememberedChoices& choices) {
+    const std::string path = choicesPath(std::getenv);
+    std::string error;
+    if (path.empty() || loadChoices(path, error) == choices)
+        return;
+    if (!saveChoices(path, choices, error))
+        std::fprintf(stderr, "kelvinos2: cannot remember the choices: %s\n", error.c_str());
 }
 
 }  // namespace window

@@ -37,4 +37,8 @@ RememberedChoices loadChoices(const std::string& path, std::string& warning);
 // replaced or refused, never followed.
 bool saveChoices(const std::string& path, const RememberedChoices& choices, std::string& error);
 
+// At the end of a run: `choices` saved in choicesPath unless the file already
+// says so. Prints why, where it cannot be written; that costs the memory alone.
+void rememberChoices(const RememberedChoices& choices);
+
 }  // namespace window

@@ -23,20 +23,6 @@ namespace {
 
 constexpr const char* DESKTOP_ID = "org.kelvinos2.kelvinos2";
 
-// The choices the show ended with, for the next run; a file that cannot be
-// written costs only the memory, never the run.
-void rememberChoices(const WindowMonitor& monitor) {
-    RememberedChoices choices;
-    choices.fullscreen = monitor.fullscreen();
-    choices.subtitles = monitor.subtitles();
-    const std::string path = choicesPath(std::getenv);
-    std::string error;
-    if (path.empty() || loadChoices(path, error) == choices)
-        return;
-    if (!saveChoices(path, choices, error))
-        std::fprintf(stderr, "kelvinos2: cannot remember the choices: %s\n", error.c_str());
-}
-
 }  // namespace
 
 std::unique_ptr<WindowFrontend> WindowFrontend::open(const Options& options, std::string& why) {
@@ -124,7 +110,7 @@ int WindowFrontend::play() {
     play.ticksStarted = [&presentLog] { presentLog.setTicksStart(PresentLog::Clock::now()); };
     const int status = frontend::playShow(monitor, pc::TickMode::RealTime, play);
     if (!options_.noConfig)
-        rememberChoices(monitor);
+        rememberChoices({monitor.fullscreen(), monitor.subtitles()});
     // A log that could not be written is a failure, even of a show that ended well.
     if (!presentLog.close(error)) {
         std::fprintf(stderr, "kelvinos2: %s\n", error.c_str());
