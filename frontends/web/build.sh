@@ -37,13 +37,15 @@ while [ $# -gt 0 ]; do
         --out) [ $# -ge 2 ] || fail "--out needs a value"; out=$2; shift 2 ;;
         --data) [ $# -ge 2 ] || fail "--data needs a value"; data=$2; shift 2 ;;
         --werror) werror=ON; shift ;;
-        -j) [ $# -ge 2 ] || fail "-j needs a value"; jobs=$2; shift 2 ;;
-        -j*) jobs=${1#-j}; shift ;;
+        -j | --jobs) [ $# -ge 2 ] || fail "$1 needs a value"; jobs=$2; shift 2 ;;
+        -j[0-9]*) jobs=${1#-j}; shift ;;
         --help | -h) usage; exit 0 ;;
         *) usage >&2; fail "unknown option \"$1\"" ;;
     esac
 done
-[[ "$jobs" =~ ^[1-9][0-9]*$ ]] || fail "-j needs a number of jobs, not \"$jobs\""
+case "$jobs" in
+    '' | *[!0-9]* | 0) fail "-j wants a number of jobs from 1 up, not \"$jobs\"" ;;
+esac
 
 command -v emcmake >/dev/null || fail "emcmake not found: install Debian's emscripten package"
 command -v cmake >/dev/null || fail "cmake not found (Debian package cmake)"
