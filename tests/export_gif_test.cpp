@@ -61,7 +61,7 @@ TEST_P(GifExport, EveryTickShowsTheMonitorsPictureOnTheRealTimeline) {
     EXPECT_EQ(mismatches, 0);
     EXPECT_EQ(playback.width, WIDTH * c.scale);
     EXPECT_EQ(playback.height, c.height);
-    EXPECT_TRUE(playback.loops);
+    EXPECT_EQ(playback.repeats, 0) << "loops for ever";
     EXPECT_LT(playback.images, c.frames) << "ticks that change nothing should add no image";
     EXPECT_NEAR(static_cast<double>(playback.totalDelay),
                 static_cast<double>(c.frames) * 100.0 / pc::PIT_HZ, 1.0);
@@ -122,5 +122,20 @@ INSTANTIATE_TEST_SUITE_P(
                 480},
         GifCase{"WholeShowWithTheProjectsPictures", {}, kelvinos::SHOW_FRAMES, 1, 200, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --loop N: the animation plays N times; 0, as without it, for ever.
+TEST(GifLoop, PlaysAsOftenAsAsked) {
+    TemporaryDirectory dir;
+    writeShowPictures(dir.path());
+    for (const auto& [loop, repeats] :
+         {std::pair{"0", 0}, std::pair{"1", -1}, std::pair{"3", 2}, std::pair{"65535", 65534}}) {
+        const std::string gif = dir.file(std::string(loop) + ".gif");
+        const auto result = runProgram(rendererPath(), {"--data", dir.path(), "--quiet", "--to",
+                                                        "3", "--loop", loop, "--gif=" + gif});
+        ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+        EXPECT_EQ(result.standardOutput, "") << "--quiet prints no banner";
+        EXPECT_EQ(playGif(gif, 4, [](long, const Rgb&) {}).repeats, repeats) << "--loop " << loop;
+    }
+}
 
 }  // namespace

@@ -170,6 +170,24 @@ TEST(WebpExport, ShowsWhatTheFrameOptionWrites) {
     EXPECT_EQ(next, ticks.size());
 }
 
+// --loop N: the animation plays N times; 0, as without it, for ever.
+TEST(WebpExport, PlaysAsOftenAsTheLoopOptionSays) {
+    TemporaryDirectory dir;
+    writeShowPictures(dir.path());
+    for (const int loop : {1, 3}) {
+        const std::string webp = dir.file(std::to_string(loop) + ".webp");
+        // Frames that change: a WebP of one picture is no animation.
+        ASSERT_EQ(
+            runProgram(rendererPath(), {"--data", dir.path(), "--from", "1000", "--to", "1010",
+                                        "--loop", std::to_string(loop), "--webp", webp})
+                .exitStatus,
+            0);
+        const WebpPlayback playback = playWebp(webp, 11, [](long, const Rgb&) {});
+        EXPECT_GT(playback.frames, 1);
+        EXPECT_EQ(playback.loops, loop);
+    }
+}
+
 TEST(WebpMilliseconds, FollowTheTimerWithoutDrift) {
     EXPECT_EQ(render::webpMilliseconds(0), 0);
     EXPECT_EQ(render::webpMilliseconds(1), 55);         // 54.925 ms

@@ -414,10 +414,16 @@ bool GifWriter::writeFile() {
     out.byte(0);                                                  // background
     out.byte(0);                                                  // square pixels
     out.bytes(globalTable.data(), globalTable.size());
-    // Loop for ever, as shared animations do.
-    static const uint8_t loopForever[] = {0x21, 0xFF, 11,  'N', 'E', 'T', 'S', 'C', 'A', 'P',
-                                          'E',  '2',  '.', '0', 3,   1,   0,   0,   0};
-    out.bytes(loopForever, sizeof loopForever);
+    // The loop count says how often to play again after the first time (0:
+    // for ever, as shared animations do); a GIF played once has none.
+    if (plays_ != 1) {
+        const int repeats = plays_ == 0 ? 0 : plays_ - 1;
+        static const uint8_t loopHeader[] = {0x21, 0xFF, 11,  'N', 'E', 'T', 'S', 'C',
+                                             'A',  'P',  'E', '2', '.', '0', 3,   1};
+        out.bytes(loopHeader, sizeof loopHeader);
+        out.word(repeats);
+        out.byte(0);
+    }
 
     for (size_t i = 0; i < images_.size() && out.error == 0 && !stopped(); ++i) {
         const Image& image = images_[i];
@@ -477,6 +483,7 @@ bool GifExport::open(std::string& error) {
     if (!file_.open(error))
         return false;
     writer_ = std::make_unique<GifWriter>(file_.file(), size_);
+    writer_->setPlays(plays_);
     writer_->setStopAsked(pc::stopRequested);
     return true;
 }

@@ -53,6 +53,8 @@ class GifWriter {
     bool finish();
     // Asked now and then while finish() works: true gives the file up at once.
     void setStopAsked(bool (*stopAsked)()) { stopAsked_ = stopAsked; }
+    // How often a viewer plays the animation: 0 (the default) for ever.
+    void setPlays(int plays) { plays_ = plays; }
 
     const std::string& error() const { return error_; }
     const GifStats& stats() const { return stats_; }
@@ -120,12 +122,15 @@ class GifWriter {
     std::string error_;
     GifStats stats_;
     bool (*stopAsked_)() = nullptr;
+    int plays_ = 0;
 };
 
 // A GIF file, under a temporary name until it is complete.
 class GifExport : public FrameSink {
   public:
-    GifExport(const std::string& path, OutputSize size) : file_(path), size_(size) {}
+    // `plays`: as GifWriter::setPlays.
+    GifExport(const std::string& path, OutputSize size, int plays = 0)
+        : file_(path), size_(size), plays_(plays) {}
     // Creates the temporary file; on failure sets `error`.
     bool open(std::string& error);
     bool take(const Frame& frame, std::string& error) override;
@@ -135,6 +140,7 @@ class GifExport : public FrameSink {
   private:
     frontend::AtomicOutputFile file_;
     OutputSize size_;
+    int plays_;
     std::unique_ptr<GifWriter> writer_;
 };
 

@@ -98,7 +98,7 @@ bool WebpWriter::encode(Stretch& stretch) const {
         stretch.error = "this libwebp is not the one the program was built with";
         return false;
     }
-    options.anim_params.loop_count = 0;  // for ever, as the GIF
+    options.anim_params.loop_count = plays_;  // 0: for ever
     options.allow_mixed = 0;
     config.lossless = 1;
     config.method = METHOD;

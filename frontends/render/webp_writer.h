@@ -36,6 +36,8 @@ class WebpWriter {
     bool finish(long frameCount, std::vector<uint8_t>& file);
     // Asked before each frame while finish() works: true gives the file up at once.
     void setStopAsked(bool (*stopAsked)()) { stopAsked_ = stopAsked; }
+    // How often a viewer plays the animation: 0 (the default) for ever.
+    void setPlays(int plays) { plays_ = plays; }
 
     const std::string& error() const { return error_; }
 
@@ -62,13 +64,17 @@ class WebpWriter {
     std::vector<uint32_t> next_;
     std::string error_;
     bool (*stopAsked_)() = nullptr;
+    int plays_ = 0;
 };
 
 // A WebP file, under a temporary name until it is complete.
 class WebpExport : public FrameSink {
   public:
-    WebpExport(std::string path, frontend::OutputSize size)
-        : file_(std::move(path)), writer_(size) {}
+    // `plays`: as WebpWriter::setPlays.
+    WebpExport(std::string path, frontend::OutputSize size, int plays = 0)
+        : file_(std::move(path)), writer_(size) {
+        writer_.setPlays(plays);
+    }
     // Creates the file's temporary name; on failure sets `error`.
     bool open(std::string& error);
     bool take(const Frame& frame, std::string& error) override;

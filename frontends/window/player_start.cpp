@@ -2,66 +2,35 @@
 
 #include <unistd.h>
 
-#include <cstdint>
-#include <cstdio>
-
-#include "frontends/common/data_dir.h"
-#include "frontends/common/rom_font_file.h"
-#include "frontends/common/version.h"
 #include "frontends/terminal/terminal_frontend.h"
-#include "platform/frontend.h"
-#include "platform/pc.h"
 
 namespace window {
 
-std::optional<int> readPlayerCommandLine(int argc, char** argv, Options& options) {
-    const ParsedCommandLine parsed =
-        parseCommandLine(argc - 1, argv + 1, frontend::defaultDataDir());
-    switch (parsed.outcome) {
-        case ParsedCommandLine::Outcome::Help:
-            std::fputs(USAGE, stderr);
-            return 0;
-        case ParsedCommandLine::Outcome::Version:
-            std::printf("kelvinos2 %s\n", frontend::programVersion());
-            return 0;
-        case ParsedCommandLine::Outcome::Error:
-            std::fprintf(stderr, "kelvinos2: %s\n%s", parsed.error.c_str(), USAGE);
-            return 2;
-        case ParsedCommandLine::Outcome::Run:
-            break;
-    }
-    options = parsed.options;
-    if (!options.fontPath.empty()) {
-        uint8_t font[pc::ROM_FONT_BYTES];
-        std::string error;
-        if (!frontend::readRomFontFile(options.fontPath, font, error)) {
-            std::fprintf(stderr, "kelvinos2: %s\n", error.c_str());
-            return 2;
-        }
-        pc::loadRomFont(font);
-    }
-    return std::nullopt;
+std::optional<int> readPlayerCommandLine(int argc, char** argv, PlayerCommandLine& commandLine) {
+    if (const auto status = commandLine.read(argc, argv))
+        return status;
+    return commandLine.entry().start();
 }
 
-int playInTerminal(const Options& options) {
+int playInTerminal(const PlayerCommandLine& commandLine) {
+    const Options& options = commandLine.options();
     terminal::Options terminalOptions;
-    terminalOptions.dataDir = options.dataDir;
     terminalOptions.colours256 = options.colours256;
     terminalOptions.subtitles = options.subtitles;
-    terminalOptions.startFrame = options.startFrame;
-    return terminal::run(terminalOptions);
+    return terminal::run(terminalOptions, commandLine.entry());
 }
 
-int playInTerminalInstead(const Options& options, const std::string& why) {
-    std::fprintf(stderr, "kelvinos2: cannot open a window: %s\n", why.c_str());
+int playInTerminalInstead(const PlayerCommandLine& commandLine, const std::string& why) {
+    const frontend::ProgramEntry& entry = commandLine.entry();
+    entry.say("cannot open a window: " + why);
     if (!isatty(STDOUT_FILENO)) {
-        std::fprintf(stderr,
-                     "kelvinos2: standard output is not a terminal either; use kelvinos2-render to "
-                     "write the show to files, or kelvinos2 --terminal to play it in a terminal\n");
-        return 1;
+        return entry.fail(
+            "standard output is not a terminal either; use kelvinos2-render to write the show to "
+            "files, or kelvinos2 --terminal to play it in a terminal",
+            frontend::EXIT_CANNOT_PLAY);
     }
-    std::fprintf(stderr, "kelvinos2: playing in the terminal instead\n");
-    return playInTerminal(options);
+    entry.say("playing in the terminal instead");
+    return playInTerminal(commandLine);
 }
 
 }  // namespace window
