@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "driver/show_entry.h"
+#include "frontends/common/tick_time.h"
 #include "frontends/render/webp_writer.h"
 #include "platform/frontend.h"
 #include "tests/export_support.h"
@@ -122,7 +123,7 @@ TEST_P(WebpExport, EveryTickShowsTheMonitorsPictureOnTheRealTimeline) {
     EXPECT_EQ(playback.height, c.height);
     EXPECT_EQ(playback.loops, 0) << "the animation should loop for ever";
     EXPECT_LT(playback.frames, c.frames) << "ticks that change nothing should add no frame";
-    EXPECT_EQ(playback.endMilliseconds, render::webpMilliseconds(c.frames));
+    EXPECT_EQ(playback.endMilliseconds, frontend::frameMillis(c.frames));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -186,13 +187,6 @@ TEST(WebpExport, PlaysAsOftenAsTheLoopOptionSays) {
         EXPECT_GT(playback.frames, 1);
         EXPECT_EQ(playback.loops, loop);
     }
-}
-
-TEST(WebpMilliseconds, FollowTheTimerWithoutDrift) {
-    EXPECT_EQ(render::webpMilliseconds(0), 0);
-    EXPECT_EQ(render::webpMilliseconds(1), 55);         // 54.925 ms
-    EXPECT_EQ(render::webpMilliseconds(2), 110);        // 109.85
-    EXPECT_EQ(render::webpMilliseconds(2415), 132645);  // 132,644.84
 }
 
 }  // namespace

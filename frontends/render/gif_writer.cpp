@@ -6,6 +6,7 @@
 #include <cstring>
 #include <thread>
 
+#include "frontends/common/tick_time.h"
 #include "frontends/render/gif_colour_order.h"
 #include "platform/frontend.h"
 
@@ -74,13 +75,6 @@ struct Output {
 };
 
 }  // namespace
-
-long gifCentiseconds(long tick) {
-    // tick * 100 / (PIT_INPUT_HZ / PIT_DIVISOR), rounded to the nearest.
-    const long long numerator = static_cast<long long>(tick) * 100 * pc::PIT_DIVISOR;
-    const long long clock = pc::PIT_INPUT_HZ;
-    return static_cast<long>((2 * numerator + clock) / (2 * clock));
-}
 
 // One way of giving codes to an image's pixels: the code that shows each frame
 // index (-1: none), the colour each code shows, the transparent code (-1:
@@ -429,7 +423,10 @@ bool GifWriter::writeFile() {
         const Image& image = images_[i];
         const Coded& coding = coded[i];
         const long endTick = i + 1 < images_.size() ? images_[i + 1].firstTick : stats_.frames;
-        const long delay = gifCentiseconds(endTick) - gifCentiseconds(image.firstTick);
+        // The delays are the differences of the ticks' rounded times, so 5s and
+        // 6s whose running total never strays half a hundredth from the real timeline.
+        const long delay = static_cast<long>(frontend::frameCentiseconds(endTick) -
+                                             frontend::frameCentiseconds(image.firstTick));
         const uint8_t control[] = {
             0x21,
             0xF9,

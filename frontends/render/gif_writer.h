@@ -27,11 +27,6 @@
 
 namespace render {
 
-// Hundredths of a second from the start of tick 0 to the start of tick k,
-// rounded to the nearest: the delays are the differences, so 5s and 6s whose
-// running total never strays half a hundredth from the real timeline.
-long gifCentiseconds(long tick);
-
 struct GifStats {
     long frames = 0;       // ticks taken
     long images = 0;       // images written (ticks that changed nothing add none)

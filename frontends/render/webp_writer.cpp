@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "frontends/common/tick_time.h"
 #include "platform/frontend.h"
 
 namespace render {
@@ -34,11 +35,6 @@ struct MuxDeleter {
 };
 
 }  // namespace
-
-long webpMilliseconds(long tick) {
-    const long long numerator = static_cast<long long>(tick) * 1000 * pc::PIT_DIVISOR;
-    return static_cast<long>((2 * numerator + pc::PIT_INPUT_HZ) / (2LL * pc::PIT_INPUT_HZ));
-}
 
 // The changes [first, end) encoded as an animation of their own, which begins
 // with the picture of change `first - 1` (none for the first stretch) and
@@ -132,11 +128,12 @@ bool WebpWriter::encode(Stretch& stretch) const {
         picture.height = height;
         picture.argb = argb.data();
         picture.argb_stride = width;
-        ok = WebPAnimEncoderAdd(encoder, &picture, static_cast<int>(webpMilliseconds(change.tick)),
-                                &config) != 0;
+        ok = WebPAnimEncoderAdd(encoder, &picture,
+                                static_cast<int>(frontend::frameMillis(change.tick)), &config) != 0;
     }
-    ok = ok && WebPAnimEncoderAdd(encoder, nullptr,
-                                  static_cast<int>(webpMilliseconds(stretch.endTick)), nullptr);
+    ok =
+        ok && WebPAnimEncoderAdd(encoder, nullptr,
+                                 static_cast<int>(frontend::frameMillis(stretch.endTick)), nullptr);
     WebPDataInit(&stretch.data);
     ok = ok && WebPAnimEncoderAssemble(encoder, &stretch.data);
     if (!ok && stretch.error.empty()) {

@@ -21,10 +21,6 @@
 
 namespace render {
 
-// Milliseconds from the start of tick 0 to the start of tick k, rounded to
-// the nearest; the frames' durations are the differences.
-long webpMilliseconds(long tick);
-
 class WebpWriter {
   public:
     explicit WebpWriter(frontend::OutputSize size) : scaler_(size) {}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "frontends/common/picture_shape.h"
 #include "frontends/common/present.h"
 
 namespace window {
@@ -67,7 +68,8 @@ std::unique_ptr<ShowWindow> ShowWindow::create(bool fullscreen, bool subtitles,
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(shown->window_, frontend::SCREEN_WIDTH, 240);
+    SDL_SetWindowMinimumSize(shown->window_, frontend::SCREEN_WIDTH,
+                             frontend::SHAPED_SCREEN_HEIGHT);
     if (!SDL_GetWindowSurface(shown->window_)) {
         error = std::string("cannot draw in a window: ") + SDL_GetError();
         return nullptr;

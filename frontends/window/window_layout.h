@@ -4,6 +4,8 @@
 // the show's 320 x 200.
 #pragma once
 
+#include "frontends/common/picture_shape.h"
+
 namespace window {
 
 struct WindowLayout {
@@ -41,8 +43,8 @@ int windowHeightFor(int pictureHeight, bool subtitles);
 // 320 x 240 (4:3, every pixel the same block) whose window, frame included,
 // fits the screen's `usable` area (its panels and docks left out), at least
 // 320 x 240; the window and its frame centred in that area.
-inline constexpr int BASE_PICTURE_WIDTH = 320;
-inline constexpr int BASE_PICTURE_HEIGHT = 240;
+inline constexpr int BASE_PICTURE_WIDTH = frontend::SCREEN_WIDTH;
+inline constexpr int BASE_PICTURE_HEIGHT = frontend::SHAPED_SCREEN_HEIGHT;
 ScreenRect openingPlacement(const ScreenRect& usable, const FrameBorders& frame, bool subtitles);
 
 // For a window of `width` x `height` pixels. The band takes a sixth of the
