@@ -18,7 +18,7 @@
 #include <system_error>
 
 #include "frontends/common/exit_path.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace frontend {
 

@@ -9,7 +9,7 @@
 #include "frontends/common/stop_signals.h"
 #include "frontends/common/tick_time.h"
 #include "frontends/common/version.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 #include "platform/pc.h"
 
 namespace frontend {

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <csignal>
 
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace frontend {
 

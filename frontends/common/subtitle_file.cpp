@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "frontends/common/tick_time.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace frontend {
 

@@ -1,12 +1,12 @@
 // The show's time in the units the front ends and the exports speak: a frame
-// is one tick of the PC timer (platform/frontend.h has its rate), and these
+// is one tick of the PC timer (platform/emulated/emulator.h has its rate), and these
 // are the only conversions between frames and clock time.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace frontend {
 

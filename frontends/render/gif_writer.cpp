@@ -8,7 +8,7 @@
 
 #include "frontends/common/tick_time.h"
 #include "frontends/render/gif_colour_order.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace render {
 

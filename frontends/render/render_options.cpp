@@ -336,6 +336,9 @@ void RenderCommandLine::addRows() {
                aspect(true)});
     table.add({"--no-aspect", "", "keep the screen's 320 x 200 pixels (default for GIF and PNG)",
                aspect(false)});
+    // The players' option: nothing of their display is ever exported.
+    table.add({"--no-osd", "",
+               "taken as kelvinos2 takes it; no output ever has the players' display", nullptr});
     table.epilogue(EPILOGUE);
 }
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "frontends/common/picture_shape.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 extern char** environ;
 

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "frontends/common/tick_time.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace render {
 

@@ -12,6 +12,7 @@ namespace terminal {
 struct Options {
     bool colours256 = false;  // the 256-colour cube instead of 24-bit colour
     frontend::SubtitleChoice subtitles = frontend::SubtitleChoice::Off;
+    bool osd = true;  // the player's status row
 };
 
 // Plays the show in the terminal on standard input and output, with the

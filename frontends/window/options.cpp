@@ -11,15 +11,16 @@ const char* const SUMMARY =
 
 const char* const KEYS =
     "Keys in the window and the terminal:\n"
-    "  Esc                 end the show (the picture dims, then the program ends)\n"
+    "  Esc                 end the show, paused or not (the picture dims, then it ends)\n"
     "  Space, Pause        pause, and go on from there\n"
     "  Left, Right         back and forward 5 seconds\n"
-    "  Home                back to the start\n"
+    "  Home, End           to the start, to the last frame\n"
+    "  , and .             one frame back and forward, pausing\n"
     "  S                   subtitles: Portuguese, English, off\n"
-    "These keys are the player's own and never reach the show, which ignores them\n"
-    "anyway (only Esc changes what it does); every other key goes to the show.\n"
+    "These keys are the player's own; every other key goes to the show, which\n"
+    "reacts to Esc alone.\n"
     "Keys in the window:\n"
-    "  Alt+Enter, F11      switch between window and fullscreen\n"
+    "  F11, Alt+Enter      switch between window and fullscreen\n"
     "  F12                 save a screenshot as kelvinos2-NNNN.png in the current directory\n"
     "                      (1600 x 1200, each pixel 5 x 6 as the monitor showed it)\n"
     "Keys in the terminal:\n"
@@ -62,6 +63,13 @@ PlayerCommandLine::PlayerCommandLine()
     table.add(flagRow("--raw-screenshots",
                       "F12 saves the 320 x 200 picture as it is, without aspect correction",
                       options_.rawScreenshots));
+    table.add({"--no-osd", "",
+               "no display over the picture (the time and position while paused\n"
+               "and after a seek, and what S and F12 did)",
+               [this](const std::string&, std::string&) {
+                   options_.osd = false;
+                   return true;
+               }});
     table.add({"--present-log", "FILE",
                "write the time of every present, against its tick, to FILE",
                [this](const std::string& value, std::string&) {
