@@ -1,7 +1,7 @@
 // kelvinos2-render: the show on a headless monitor, on virtual time, as fast as
 // the machine allows. Writes a trace of what crosses the PC boundary, and
-// exports what a camera pointed at the monitor would record: an animated GIF,
-// PNG frames, a video.
+// exports what a camera pointed at the monitor would record: an animated GIF
+// or WebP, PNG frames, a video, the words as subtitles.
 #include <unistd.h>
 
 #include <algorithm>

@@ -60,6 +60,7 @@ TEST(CommandLine, EveryOption) {
     EXPECT_EQ(parsed.options.fontPath, "pc.fnt");
     EXPECT_EQ(parsed.options.subtitles, frontend::SubtitleChoice::English);
     EXPECT_EQ(parsed.options.startFrame, 1365);  // 75 s at 18.2065 frames a second
+    EXPECT_FALSE(parsed.options.osd);
     EXPECT_TRUE(parse({"--256-colors"}).options.colours256);
     EXPECT_EQ(parse({"--subtitles", "pt"}).options.subtitles, frontend::SubtitleChoice::Portuguese);
     EXPECT_EQ(parse({"--start-frame", "2412"}).options.startFrame, 2412);
