@@ -47,9 +47,9 @@ TEST(CommandLine, DefaultsWithoutArguments) {
 }
 
 TEST(CommandLine, EveryOption) {
-    const Parsed parsed = parse({"--data", "pics", "--fullscreen", "--terminal", "--256-colours",
-                                 "--raw-screenshots", "--present-log=log.txt", "--font", "pc.fnt",
-                                 "--subtitles", "en", "--start", "1:15"});
+    const Parsed parsed = parse({"--data", "pics", "--no-osd", "--fullscreen", "--terminal",
+                                 "--256-colours", "--raw-screenshots", "--present-log=log.txt",
+                                 "--font", "pc.fnt", "--subtitles", "en", "--start", "1:15"});
     ASSERT_FALSE(parsed.status) << parsed.error;
     EXPECT_EQ(parsed.options.dataDir, "pics");
     EXPECT_TRUE(parsed.options.fullscreen);
