@@ -120,10 +120,14 @@ std::string combinationError(const Options& options) {
     const bool pictures = animation || !options.pngPath.empty() || !options.videoPath.empty();
     if (options.frame >= 0 && options.pngPath.empty())
         return "--frame needs --png FILE";
+    // The option that asked for a clip, for the messages.
+    const std::string clip = !options.startGivenBy.empty() ? options.startGivenBy : "--to";
     if (clipped && options.frame >= 0)
-        return "--from and --to are for a clip; --frame N --png FILE writes one frame";
+        return clip + " is for a clip; --frame N --png FILE writes one frame";
     if (clipped && !pictures && options.subtitlesPath.empty())
-        return "--from and --to need --gif, --webp, --png DIR, --video or --subtitle-file";
+        return clip +
+               " makes a clip of --gif, --webp, --png DIR, --video or --subtitle-file: "
+               "give one";
     if (options.to >= 0 && options.to < options.from) {
         return "--to " + std::to_string(options.to) + " comes before " + options.startGivenBy +
                " " + std::to_string(options.from);
