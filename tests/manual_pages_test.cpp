@@ -2,7 +2,7 @@
 // and each program's --help and --version end well on standard output.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
@@ -15,29 +15,41 @@ namespace {
 using testing_support::readFile;
 using testing_support::runProgram;
 
+bool isNameCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+}
+
 // The options that start a line of the help: "  --name ...".
 std::set<std::string> helpOptions(const std::string& help) {
     std::set<std::string> names;
-    const std::regex option("^  (--[a-z0-9-]+)");
     std::istringstream lines(help);
     for (std::string line; std::getline(lines, line);) {
-        std::smatch match;
-        if (std::regex_search(line, match, option))
-            names.insert(match[1]);
+        if (line.rfind("  --", 0) != 0)
+            continue;
+        size_t end = 2;
+        while (end < line.size() && isNameCharacter(line[end]))
+            ++end;
+        names.insert(line.substr(2, end - 2));
     }
     return names;
 }
 
-// The options the page describes: each .TP entry's tag line, "\-\-name".
+// The options the page describes: each .TP entry's tag line, ".B \-\-name".
 std::set<std::string> pageOptions(const std::string& page) {
     std::set<std::string> names;
-    const std::regex option(R"(^\.B[IR]? (\\-\\-[a-z0-9\\-]+))");
     std::istringstream lines(page);
     bool tag = false;
     for (std::string line; std::getline(lines, line);) {
-        std::smatch match;
-        if (tag && std::regex_search(line, match, option))
-            names.insert(std::regex_replace(match[1].str(), std::regex(R"(\\-)"), "-"));
+        const size_t at = line.find(" \\-\\-");
+        if (tag && line.rfind(".B", 0) == 0 && at != std::string::npos && at <= 3) {
+            std::string name;
+            for (size_t i = at + 1;
+                 i < line.size() && (isNameCharacter(line[i]) || line[i] == '\\'); ++i) {
+                if (line[i] != '\\')
+                    name += line[i];
+            }
+            names.insert(name);
+        }
         tag = line == ".TP";
     }
     return names;
