@@ -89,8 +89,9 @@ INSTANTIATE_TEST_SUITE_P(Programs, ManualPage,
                                            Program{"kelvinos2-render", KELVINOS_RENDERER_PATH,
                                                    "packaging/kelvinos2-render.6"}),
                          [](const auto& info) {
-                             return std::regex_replace(std::string(info.param.name),
-                                                       std::regex("-"), "_");
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
                          });
 
 }  // namespace
