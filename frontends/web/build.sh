@@ -85,7 +85,7 @@ em++ "$obj"/*.o -o "$out/kelvinos2.js" -O2 \
     -sEXPORTED_RUNTIME_METHODS=ccall,FS \
     -sEXIT_RUNTIME=0
 
-page_files=(index.html page.css page.js timeline.js captions.js)
+page_files=(index.html page.css page.js timeline.js captions.js sw.js description.html description.js)
 for file in "${page_files[@]}"; do cp "$root/frontends/web/$file" "$out/"; done
 for picture in KELV2.PCX GARRA.PCX SCEN2.PCX; do
     if [ -f "$data/$picture" ]; then

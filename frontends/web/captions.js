@@ -1,7 +1,12 @@
 // The caption line under the monitor: the show's words as text, in Portuguese
-// or in English, for those who cannot read the pictures' captions and for
-// screen readers (the line is a polite live region). The CC button cycles
-// off, Portuguese, English; the choice is kept for the next visit.
+// or in English, for those who cannot read the pictures' captions, and what a
+// screen reader says of them. The Captions button (and the C and S keys)
+// cycle off, Portuguese, English; the choice is kept for the next visit.
+//
+// A screen reader hears each line once: when a subtitle follows another, only
+// the lines it adds (the show builds some up line by line); nothing while the
+// user moves through the show, and the words at the new place once the move
+// has settled.
 (function () {
 'use strict';
 
@@ -12,12 +17,28 @@ const LANGUAGES = [
 ];
 const STORAGE_KEY = 'kelvinos2.captions';
 
-// `elements`: line (the live region), button (CC). `onChange` after a switch.
+// The lines of `lines` that `before` does not have, each line counted as often as it appears.
+function addedLines(lines, before) {
+  const left = [...before];
+  return lines.filter((line) => {
+    const at = left.indexOf(line);
+    if (at < 0) return true;
+    left.splice(at, 1);
+    return false;
+  });
+}
+
+// `elements`: line (the caption line), button (Captions), speech (a polite
+// live region). `onChange` after a switch.
 function createCaptions(elements, onChange) {
-  const { line, button } = elements;
+  const { line, button, speech } = elements;
   let subtitles = [];  // {firstFrame, lastFrame, pt, en}, in the order of the show
   let frame = -1;
   let choice = 0;
+  let shown = null;     // the subtitle on the line, or null
+  let drawnChoice = -1;
+  let heard = [];       // the lines of the last subtitle spoken or passed over, in the language chosen
+  let quiet = false;    // moving through the show: nothing is spoken
   try {
     choice = Math.max(0, LANGUAGES.findIndex((language) => language.code === localStorage.getItem(STORAGE_KEY)));
   } catch {
@@ -42,19 +63,43 @@ function createCaptions(elements, onChange) {
     return null;
   }
 
-  function draw() {
-    const { code, label } = LANGUAGES[choice];
-    button.textContent = `CC: ${label}`;
-    button.setAttribute('aria-label', `Captions: ${label}`);
-    line.hidden = code === null;
-    const text = code === null ? '' : (subtitleAt(frame)?.[code] ?? '');
-    // Only a change is written, so that a screen reader speaks each line once.
-    if (line.textContent !== text) line.textContent = text;
-    if (code !== null) line.lang = code;
+  const code = () => LANGUAGES[choice].code;
+  const linesOf = (subtitle) => (subtitle && code() ? (subtitle[code()] ?? '').split('\n').filter(Boolean) : []);
+
+  function say(lines) {
+    if (lines.length === 0) return;
+    speech.lang = code();
+    speech.textContent = lines.join('\n');
   }
 
-  button.addEventListener('click', () => {
-    button.blur();
+  // Writes the line and the button only where they changed.
+  function draw() {
+    const subtitle = frame >= 0 ? subtitleAt(frame) : null;
+    if (subtitle === shown && choice === drawnChoice) return;
+    const languageChanged = choice !== drawnChoice;
+    if (languageChanged) {
+      const { label } = LANGUAGES[choice];
+      button.textContent = `Captions: ${label}`;
+      line.hidden = code() === null;
+      if (code() !== null) line.lang = code();
+      drawnChoice = choice;
+    }
+    shown = subtitle;
+    const lines = linesOf(subtitle);
+    const text = lines.join('\n');
+    if (line.textContent !== text) line.textContent = text;
+    if (quiet || code() === null) return;
+    if (languageChanged) {
+      say(lines);  // the words on screen now, in the new language
+      heard = lines;
+    } else if (lines.length > 0) {
+      // A gap between subtitles keeps what was heard: lines that come back are not new.
+      say(addedLines(lines, heard));
+      heard = lines;
+    }
+  }
+
+  function cycle() {
     choice = (choice + 1) % LANGUAGES.length;
     try {
       localStorage.setItem(STORAGE_KEY, LANGUAGES[choice].code ?? 'off');
@@ -63,7 +108,9 @@ function createCaptions(elements, onChange) {
     }
     draw();
     onChange?.();
-  });
+  }
+
+  button.addEventListener('click', cycle);
   draw();
 
   return {
@@ -77,6 +124,7 @@ function createCaptions(elements, onChange) {
       const characters = Math.max(0, ...texts.flatMap((text) => text.split('\n').map((each) => [...each].length)));
       line.parentElement.style.setProperty('--caption-lines', String(lines));
       line.parentElement.style.setProperty('--caption-characters', String(characters));
+      shown = undefined;
       draw();
     },
     // The frame now on screen; -1 for none (before Play, after the end).
@@ -84,7 +132,19 @@ function createCaptions(elements, onChange) {
       frame = at;
       draw();
     },
-    language: () => LANGUAGES[choice].code,
+    // The user moves through the show: silence until settled().
+    seeking() {
+      quiet = true;
+    },
+    // The move is over: the words at the new place, once.
+    settled() {
+      if (!quiet) return;
+      quiet = false;
+      heard = linesOf(shown);
+      if (code() !== null) say(heard);
+    },
+    cycle,
+    language: code,
   };
 }
 

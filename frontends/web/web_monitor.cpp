@@ -14,19 +14,22 @@ EM_JS(void, showMode, (int mode), { Module.onModeSet(mode); });
 EM_JS(void, showPicture, (const uint8_t* rgba, int bytes, uint32_t presents),
       { Module.onPicture(new Uint8ClampedArray(HEAPU8.buffer, rgba, bytes), presents); });
 EM_JS(void, tellKeyRead, (int key), { Module.onKeyRead(key); });
+// A paused show sleeps on a promise that only the player's controls settle
+// (wakeSleepingShow): no timer runs while nothing happens.
+EM_ASYNC_JS(void, sleepUntilWoken, (), {
+    await new Promise(function(wake) { Module.wakeShow = wake; });
+    Module.wakeShow = null;
+});
+EM_JS(void, wakeSleepingShow, (), {
+    if (Module.wakeShow)
+        Module.wakeShow();
+});
 
 // RGBA_BYTES lays the canvas's bytes out in order only on a little-endian machine, as WebAssembly
 // is.
 static_assert(std::endian::native == std::endian::little);
 
 namespace web {
-
-namespace {
-
-// How often a paused show looks whether it may go on.
-constexpr unsigned PAUSED_LOOK_MILLIS = 10;
-
-}  // namespace
 
 void WebMonitor::startClock() {
     startMillis_ = emscripten_get_now();
@@ -62,7 +65,7 @@ void WebMonitor::idle() {
             paused_ = true;
             pausedAtMillis_ = emscripten_get_now();
         }
-        emscripten_sleep(PAUSED_LOOK_MILLIS);
+        sleepUntilWoken();
         return;
     }
     if (paused_) {
@@ -70,6 +73,10 @@ void WebMonitor::idle() {
         startMillis_ += emscripten_get_now() - pausedAtMillis_;
     }
     sleepUntilNextTick();
+}
+
+void WebMonitor::wake() {
+    wakeSleepingShow();
 }
 
 void WebMonitor::draw() {

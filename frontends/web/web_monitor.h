@@ -21,8 +21,11 @@ class WebMonitor : public pc::Monitor {
     void framePresented() override;
     void keyRead(uint8_t key) override;
     // Draws what changed, then gives the browser the time until the next tick
-    // (or, while paused, a moment).
+    // (or, while paused, all the time until wake()).
     void idle() override;
+    // Ends a paused wait in idle(), so the show looks again whether it may go
+    // on (a resume, a seek); does nothing when the show is not waiting.
+    void wake();
 
   private:
     void draw();

@@ -1,7 +1,7 @@
 // The web page end to end: built with emscripten, served on 127.0.0.1 and
 // played in Debian's headless chromium, against the renderer's own frames.
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { accessSync, constants, copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync,
          writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -88,6 +88,7 @@ describe('web page', { skip: Boolean(missing) }, () => {
   let server;
   let baseUrl;
   let browser;
+  let launch;
   let PNG;
 
   before(async () => {
@@ -108,9 +109,11 @@ describe('web page', { skip: Boolean(missing) }, () => {
                   '--disable-component-update', '--disable-sync'];
     if (process.getuid?.() === 0) args.push('--no-sandbox');
     // A fresh profile in the test's own directory.
-    browser = await chromium.launchPersistentContext(join(workDir, 'profile'), {
-      executablePath: CHROMIUM, headless: true, args, viewport: { width: 1280, height: 800 },
+    // Service workers would answer the page's requests past the tests' own routes; the offline test has its own.
+    launch = (profile, options = {}) => chromium.launchPersistentContext(join(workDir, profile), {
+      executablePath: CHROMIUM, headless: true, args, viewport: { width: 1280, height: 800 }, ...options,
     });
+    browser = await launch('profile', { serviceWorkers: 'block' });
   });
 
   after(async () => {
@@ -154,6 +157,8 @@ describe('web page', { skip: Boolean(missing) }, () => {
     });
   }
 
+  // Once the page has laid itself out after a change of size.
+  const settled = (page) => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
   const consoleText = (page) => page.locator('#console').textContent();
   const canvasHidden = (page) => page.locator('#canvas').evaluate((canvas) => canvas.hidden);
   const isVisible = (page, selector) => page.locator(selector).isVisible();
@@ -202,9 +207,12 @@ describe('web page', { skip: Boolean(missing) }, () => {
               `the ${shot.width} x ${shot.height} screenshot is none of frames ${firstShot}..${lastShot}: ${differences}`);
 
     // Keys with a character give their byte; keys without one give 0 and their scan code.
+    // Function keys and Tab stay the browser's.
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'the picture has the keys');
     for (const key of ['F1', 'ArrowUp', 'a', 'Enter']) await page.keyboard.press(key);
-    await page.waitForFunction(() => kelvinosPage.keysRead.length >= 6, null, { timeout: 5_000 });
-    assert.deepEqual(await page.evaluate(() => kelvinosPage.keysRead), [0, 59, 0, 72, 97, 13]);
+    await page.waitForFunction(() => kelvinosPage.keysRead.length >= 4, null, { timeout: 5_000 });
+    await page.waitForTimeout(3 * TICK_MS);
+    assert.deepEqual(await page.evaluate(() => kelvinosPage.keysRead), [0, 72, 97, 13]);
 
     const escAt = Date.now();
     await page.keyboard.press('Escape');
@@ -222,9 +230,11 @@ describe('web page', { skip: Boolean(missing) }, () => {
 
   test('before Play: the title, a line on the show, and a large Play in the middle of the monitor', async (t) => {
     const { page } = await openPage();
-    for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }, { width: 800, height: 360 }]) {
+    for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }, { width: 800, height: 360 },
+                            { width: 320, height: 568 }, { width: 320, height: 200 }]) {
       await t.test(`${viewport.width} x ${viewport.height}`, async () => {
         await page.setViewportSize(viewport);
+        await settled(page);
         assert.equal(await page.locator('#cover-title').textContent(), 'Kelvinos 2');
         assert.match(await page.locator('#cover-text').textContent(), /PC of the 1990s/);
         assert.ok(!(await isVisible(page, '#console')), 'no bare console before Play');
@@ -235,7 +245,10 @@ describe('web page', { skip: Boolean(missing) }, () => {
         const { display, play } = boxes;
         const centre = (box) => ({ x: box.x + box.width / 2, y: box.y + box.height / 2 });
         assert.ok(Math.abs(centre(play).x - centre(display).x) < 1, `Play is not centred: ${JSON.stringify(boxes)}`);
-        assert.ok(Math.abs(centre(play).y - centre(display).y) < 1, `Play is not in the middle: ${JSON.stringify(boxes)}`);
+        // A small monitor stacks the three in its middle instead.
+        if (display.height > 250) {
+          assert.ok(Math.abs(centre(play).y - centre(display).y) < 1, `Play is not in the middle: ${JSON.stringify(boxes)}`);
+        }
         assert.ok(play.width >= Math.max(display.width * 0.2, 100) && play.height >= 44, `Play is small: ${play.width}`);
         for (const name of ['title', 'text', 'play']) {
           const box = boxes[name];
@@ -257,7 +270,7 @@ describe('web page', { skip: Boolean(missing) }, () => {
     await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
     assert.ok(!(await isVisible(page, '#escape')), 'no ESC before Play');
     await page.click('#fullscreen');
-    await page.waitForFunction(() => document.fullscreenElement?.id === 'screen');
+    await page.waitForFunction(() => document.fullscreenElement?.id === 'player');
     await page.click('#play');
     await page.waitForFunction((frame) => kelvinosPage.presents > frame, TITLE_FIRST, { timeout: 30_000 });
     assert.ok(await isVisible(page, '#escape'), 'the ESC button in fullscreen');
@@ -282,7 +295,7 @@ describe('web page', { skip: Boolean(missing) }, () => {
   });
   const frameNow = (page) => page.evaluate(() => kelvinosPage.frame);
   // Where on the progress bar a frame is, for a click.
-  const lastFrame = async (page) => Number(await page.locator('#progress').getAttribute('aria-valuemax'));
+  const lastFrame = (page) => page.evaluate(() => Module._kelvinos_end_frame());
   const barPoint = async (page, fraction) => {
     const box = await page.locator('#progress').boundingBox();
     const x = Math.round(box.x + fraction * box.width);
@@ -307,7 +320,8 @@ describe('web page', { skip: Boolean(missing) }, () => {
       await page.waitForTimeout(1000);
       assert.equal(await frameNow(page), held.frame, 'the show went on while paused');
       assert.equal(await page.locator('#time').textContent(), time);
-      assert.equal(await page.locator('#pause').getAttribute('aria-pressed'), 'true');
+      assert.equal(await page.locator('#pause').textContent(), 'Resume');
+      assert.ok(await isVisible(page, '#pause-mark'), 'the pause mark');
       assert.equal(firstDifference(rgbOf(held.rgba), reference(held.frame)), null, `paused on ${held.frame}`);
       await page.click('#pause');
       await page.waitForFunction((frame) => kelvinosPage.frame > frame + 5, held.frame, { timeout: 5_000 });
@@ -339,6 +353,7 @@ describe('web page', { skip: Boolean(missing) }, () => {
 
     await t.test('Space pauses, Left and Right go 5 s, Home to the start; none reaches the show', async () => {
       const keysBefore = await page.evaluate(() => kelvinosPage.keysRead.length);
+      await page.focus('#canvas');
       await page.keyboard.press('Space');
       await page.waitForFunction(() => kelvinosPage.paused);
       await page.waitForTimeout(3 * TICK_MS);
@@ -356,18 +371,58 @@ describe('web page', { skip: Boolean(missing) }, () => {
       const first = await canvasNow(page);
       assert.equal(first.frame, 0);
       assert.equal(firstDifference(rgbOf(first.rgba), reference(0)), null, 'after Home');
+      // Comma and full stop: one frame back and forward, paused.
       await page.keyboard.press('Space');
-      await page.waitForFunction(() => !kelvinosPage.paused && kelvinosPage.frame > 5, null, { timeout: 5_000 });
+      await page.waitForFunction(() => !kelvinosPage.paused && kelvinosPage.frame > 40, null, { timeout: 5_000 });
+      await page.keyboard.press('.');
+      await page.waitForFunction(() => kelvinosPage.paused);
+      await page.waitForTimeout(3 * TICK_MS);
+      const stepped = await frameNow(page);
+      await page.keyboard.press('.');
+      await page.keyboard.press('.');
+      await page.waitForFunction((target) => kelvinosPage.frame === target, stepped + 2, { timeout: 10_000 });
+      await page.keyboard.press(',');
+      await page.waitForFunction((target) => kelvinosPage.frame === target, stepped + 1, { timeout: 10_000 });
+      await page.keyboard.press('Space');
+      await page.waitForFunction(() => !kelvinosPage.paused, null, { timeout: 5_000 });
       assert.equal(await page.evaluate(() => kelvinosPage.keysRead.length), keysBefore, 'a player key reached the show');
     });
 
+    await t.test('the end is a place: End, or Right held past it, shows the end frame paused', async () => {
+      const end = await lastFrame(page);
+      await page.focus('#canvas');
+      await page.keyboard.press('End');
+      await page.waitForFunction((target) => kelvinosPage.frame === target, end, { timeout: 10_000 });
+      assert.ok(await page.evaluate(() => kelvinosPage.paused));
+      for (let i = 0; i < 20; ++i) await page.keyboard.press('ArrowRight');
+      await page.waitForTimeout(1000);
+      assert.deepEqual(await page.evaluate(() => [kelvinosPage.frame, kelvinosPage.paused, kelvinosPage.exitStatus]),
+                       [end, true, null]);
+      assert.equal(await page.locator('#time').textContent(), '2:12 / 2:13');
+      const shown = await canvasNow(page);
+      assert.equal(firstDifference(rgbOf(shown.rgba), reference(end)), null, 'the end frame');
+      await page.keyboard.press('Home');
+      await page.waitForFunction(() => kelvinosPage.frame === 0, null, { timeout: 10_000 });
+      await page.keyboard.press('Space');
+    });
+
+    // Esc while paused ends the show at once.
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => kelvinosPage.paused);
     await page.keyboard.press('Escape');
-    await showEnded(page, 10_000);
+    await showEnded(page, ESC_TO_BANNER_MS);
     assert.equal(await page.locator('#pause').isDisabled(), true, 'the pause button after the end');
     // However often the show ran again unseen, the console ends with one banner.
     const banner = runRenderer(RENDERER, DATA_DIR, ['--key', '0:27', '--trace', '/dev/null']).stdout.split('\n')[0];
     assert.equal(await consoleText(page), `${banner}\n`);
     assert.equal(await page.evaluate(() => kelvinosPage.exitStatus), 0);
+
+    // Play again plays from the start at once, on the same page.
+    await page.click('#play');
+    await page.waitForFunction(() => kelvinosPage.runs === 2 && kelvinosPage.frame > 5, null, { timeout: 10_000 });
+    assert.ok((await page.evaluate(() => kelvinosPage.firstFrame)) < 5);
+    const again = await canvasNow(page);
+    assert.equal(firstDifference(rgbOf(again.rgba), reference(again.frame)), null, `again on ${again.frame}`);
     assert.deepEqual(errors, []);
     await page.close();
   });
@@ -378,6 +433,7 @@ describe('web page', { skip: Boolean(missing) }, () => {
       await t.test(start, async () => {
         const { page, errors } = await openPage({}, `?start=${encodeURIComponent(start)}`);
         assert.equal(await page.locator('#play').textContent(), 'Play from 1:00');
+        assert.equal(await page.locator('#time').textContent(), '1:00 / 2:13', 'the bar before Play');
         await page.click('#play');
         await page.waitForFunction(() => kelvinosPage.frame >= 0, null, { timeout: 30_000 });
         const shown = await canvasNow(page);
@@ -388,12 +444,32 @@ describe('web page', { skip: Boolean(missing) }, () => {
         await page.close();
       });
     }
-    for (const start of ['soon', '1:75', '-5', '9:00']) {
-      await t.test(`${start} is no time in the show`, async () => {
+    // The end as the bar gives it, and every time up to it: the end frame, paused.
+    for (const start of ['2:13', '132.6', '2:12.9']) {
+      await t.test(`${start} is the end`, async () => {
+        const { page, errors } = await openPage({}, `?start=${encodeURIComponent(start)}`);
+        assert.equal(await page.locator('#play').textContent(), 'Play from the end');
+        assert.equal(await page.locator('#time').textContent(), '2:12 / 2:13');
+        await page.click('#play');
+        const end = await lastFrame(page);
+        await page.waitForFunction((target) => kelvinosPage.frame === target, end, { timeout: 30_000 });
+        await page.waitForTimeout(1000);
+        assert.deepEqual(await page.evaluate(() => [kelvinosPage.frame, kelvinosPage.paused, kelvinosPage.exitStatus]),
+                         [end, true, null]);
+        assert.deepEqual(errors, []);
+        await page.close();
+      });
+    }
+    for (const start of ['soon', '1:75', '-5', '9:00', '2:13.1', '1\0garbage', ' 5', '5 ', 'x'.repeat(3000)]) {
+      await t.test(`${JSON.stringify(start.slice(0, 20))} is no time in the show`, async () => {
         const { page } = await openPage({}, `?start=${encodeURIComponent(start)}`);
         assert.equal(await page.locator('#play').textContent(), 'Play');
-        assert.match(await page.locator('#status').textContent(),
-                     new RegExp(`^The address's start=${start} is not a time in the show .*Play starts at the beginning`));
+        const shown = start.length > 24 ? `${start.slice(0, 24)}…` : start;
+        const status = await page.locator('#status').textContent();
+        assert.ok(status.startsWith(`The address's start=${shown} is not a time in the show (`), status);
+        assert.match(status, /Play starts at the beginning\.$/);
+        const width = await page.locator('#status').evaluate((element) => element.getBoundingClientRect().width);
+        assert.ok(width <= 1280, `the status line is ${width} px wide`);
         await page.close();
       });
     }
@@ -412,10 +488,10 @@ describe('web page', { skip: Boolean(missing) }, () => {
     });
     const { page, errors } = await openPage();
     const button = page.locator('#captions');
-    assert.equal(await page.locator('#caption').getAttribute('aria-live'), 'polite');
-    assert.equal(await button.textContent(), 'CC: off');
+    assert.equal(await page.locator('#speech').getAttribute('aria-live'), 'polite');
+    assert.equal(await button.textContent(), 'Captions: off');
     await page.click('#captions');
-    assert.equal(await button.textContent(), 'CC: Português');
+    assert.equal(await button.textContent(), 'Captions: Português');
     await page.click('#play');
 
     // At the title.
@@ -436,14 +512,14 @@ describe('web page', { skip: Boolean(missing) }, () => {
     assert.deepEqual(bright, { frame: bright.frame, text: expectedAt('pt', bright.frame), lang: 'pt', hidden: false });
 
     await page.click('#captions');
-    assert.equal(await button.textContent(), 'CC: English');
+    assert.equal(await button.textContent(), 'Captions: English');
     const english = await captionNow(page);
     assert.equal(english.frame, bright.frame, 'paused');
     assert.deepEqual(english, { frame: english.frame, text: expectedAt('en', english.frame), lang: 'en', hidden: false });
     assert.notEqual(english.text, bright.text);
 
     await page.click('#captions');
-    assert.equal(await button.textContent(), 'CC: off');
+    assert.equal(await button.textContent(), 'Captions: off');
     assert.deepEqual({ ...(await captionNow(page)), frame: 0 }, { frame: 0, text: '', lang: 'en', hidden: true });
     assert.deepEqual(errors, []);
     await page.close();
@@ -452,13 +528,15 @@ describe('web page', { skip: Boolean(missing) }, () => {
   test('a missing or damaged picture: the show\'s own message in the console, and what to fix', async (t) => {
     const cases = [
       { name: 'missing', picture: 'GARRA.PCX', damage: () => null,
-        advice: /^GARRA\.PCX is missing from the page: the server answered 404 for it\. Build the page again with frontends\/web\/build\.sh --data DIR/ },
+        advice: /^The show could not be loaded: GARRA\.PCX did not arrive \(the server answered 404 for it\)\. Check your connection and reload this page\.$/,
+        console: /^GARRA\.PCX: the server answered 404 for it\. Build the page again with frontends\/web\/build\.sh --data DIR/ },
       { name: 'cut short', picture: 'SCEN2.PCX', damage: (bytes) => bytes.subarray(0, 200),
-        advice: /^SCEN2\.PCX on the server is damaged or not a picture the show can read\. Build the page again/ },
+        advice: /^SCEN2\.PCX arrived damaged, or is not a picture the show can read\. Reload this page/,
+        console: /^SCEN2\.PCX on the server is damaged or not a picture the show can read\. Build the page again/ },
       { name: 'not a picture', picture: 'KELV2.PCX', damage: () => Buffer.from('not a picture\n'),
-        advice: /^KELV2\.PCX on the server is damaged/ },
+        advice: /^KELV2\.PCX arrived damaged/, console: /^KELV2\.PCX on the server is damaged/ },
     ];
-    for (const { name, picture, damage, advice } of cases) {
+    for (const { name, picture, damage, advice, console: builderAdvice } of cases) {
       await t.test(`${picture} ${name}`, async () => {
         // The renderer, given the same pictures, tells what the console must show.
         const faultDir = join(workDir, `fault-${picture}`);
@@ -476,6 +554,8 @@ describe('web page', { skip: Boolean(missing) }, () => {
         const { page, errors } = await openPage({
           [picture]: damaged ? { status: 200, body: damaged } : { status: 404, body: 'not found\n' },
         });
+        const warnings = [];
+        page.on('console', (message) => { if (message.type() === 'warning') warnings.push(message.text()); });
         await page.click('#play');
         await showEnded(page, 10_000);
         assert.equal(await consoleText(page), expected);
@@ -486,13 +566,14 @@ describe('web page', { skip: Boolean(missing) }, () => {
         assert.equal(await page.locator('#cover-title').textContent(), 'The show could not start');
         assert.match(await page.locator('#cover-text').textContent(), advice);
         assert.ok(!(await isVisible(page, '#play')), 'Play after a start-up failure');
+        assert.ok(warnings.some((text) => builderAdvice.test(text)), `the builder's advice: ${warnings}`);
         assert.deepEqual(errors, []);
         await page.close();
       });
     }
   });
 
-  test('the picture is the largest 4:3 box that fits, the caption line right under it, then the progress bar',
+  test('the picture at the largest whole multiple that fits, the caption line right under it, then the progress bar',
        async (t) => {
     const { page } = await openPage();
     const boxes = () => page.evaluate(() => {
@@ -522,8 +603,16 @@ describe('web page', { skip: Boolean(missing) }, () => {
       const below = captionShown ? caption.height : 0;
       assert.ok(Math.abs(display.width / display.height - 4 / 3) < 0.01, where);
       assert.ok(display.width <= screen.width + 0.5 && display.height + below <= screen.height + 0.5, where);
-      assert.ok(screen.width - display.width < 1 || screen.height - display.height - below < 1,
-                `not the largest: ${where}`);
+      // Whole multiples of 320 x 240 (device pixels are CSS pixels here), the largest that fits;
+      // where not even one fits, the largest 4:3 box.
+      if (display.width >= 319.5) {
+        assert.ok(Math.abs(display.width / 320 - Math.round(display.width / 320)) < 0.001, `not whole: ${where}`);
+        assert.ok(display.width + 320 > screen.width + 0.5 || display.height + 240 + below > screen.height + 0.5,
+                  `not the largest: ${where}`);
+      } else {
+        assert.ok(screen.width - display.width < 1 || screen.height - display.height - below < 1,
+                  `not the largest: ${where}`);
+      }
       if (captionShown) {
         assert.ok(Math.abs(caption.top - display.bottom) < 0.5, `the caption line is not right under: ${where}`);
         assert.ok(caption.width >= display.width - 0.5 && caption.width <= screen.width + 0.5, where);
@@ -541,6 +630,7 @@ describe('web page', { skip: Boolean(missing) }, () => {
       for (const viewport of viewports) {
         await t.test(`${viewport.width} x ${viewport.height}, captions ${captions}`, async () => {
           await page.setViewportSize(viewport);
+          await settled(page);
           const at = await boxes();
           assert.equal(at.captionShown, captions !== 'off');
           await assertFits(at, `${viewport.width} x ${viewport.height}`);
@@ -559,16 +649,283 @@ describe('web page', { skip: Boolean(missing) }, () => {
 
     const fullscreenId = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
     await page.click('#fullscreen');
-    await page.waitForFunction(() => document.fullscreenElement?.id === 'screen');
+    await page.waitForFunction(() => document.fullscreenElement?.id === 'player');
+    await settled(page);
     await assertFits(await boxes(), 'fullscreen with captions');
+    assert.ok(await isVisible(page, '#pause'), 'the controls in fullscreen');
     await page.keyboard.press('Alt+Enter');
     await page.waitForFunction(() => document.fullscreenElement === null);
     await page.click('#captions');
     await page.click('#captions');
     await page.keyboard.press('F11');
     await page.waitForFunction(() => document.fullscreenElement !== null);
-    assert.equal(await fullscreenId(), 'screen');
+    assert.equal(await fullscreenId(), 'player');
+    await settled(page);
     await assertFits(await boxes(), 'fullscreen without captions');
     await page.close();
+  });
+  // axe-core's findings on the page as it is now: [] when it finds none.
+  const AXE = join(ROOT, 'frontends/web/node_modules/axe-core/axe.min.js');
+  async function axeViolations(page) {
+    await page.addScriptTag({ path: AXE });
+    return page.evaluate(async () => {
+      const { violations } = await axe.run(document, { resultTypes: ['violations'] });
+      return violations.map(({ id, nodes }) => `${id}: ${nodes.map((node) => node.target.join(' ')).join(', ')}`);
+    });
+  }
+
+  test('axe finds nothing at the title card, playing, paused with captions, the end, a bad ?start and on touch',
+       async (t) => {
+    const states = [
+      { name: 'the title card', query: '', act: async () => {} },
+      { name: 'playing', query: '', act: async (page) => {
+        await page.click('#play');
+        await page.waitForFunction((frame) => kelvinosPage.frame > frame, TITLE_FIRST, { timeout: 30_000 });
+      } },
+      { name: 'paused with captions', query: '?start=30', act: async (page) => {
+        await page.click('#captions');
+        await page.click('#play');
+        await page.waitForFunction(() => kelvinosPage.frame > 550, null, { timeout: 30_000 });
+        await page.click('#pause');
+        await page.waitForFunction(() => kelvinosPage.paused);
+        assert.ok(await isVisible(page, '#caption'));
+      } },
+      { name: 'the end', query: '', act: async (page) => {
+        await page.click('#play');
+        await page.waitForFunction(() => kelvinosPage.frame > 5, null, { timeout: 30_000 });
+        await page.keyboard.press('Escape');
+        await showEnded(page, ESC_TO_BANNER_MS);
+      } },
+      { name: 'a bad ?start', query: '?start=soon', act: async () => {} },
+      { name: 'touch playing', query: '', touch: true, act: async (page) => {
+        await page.click('#play');
+        await page.waitForFunction((frame) => kelvinosPage.frame > frame, TITLE_FIRST, { timeout: 30_000 });
+        assert.ok(await isVisible(page, '#escape'));
+      } },
+    ];
+    for (const { name, query, touch, act } of states) {
+      await t.test(name, async () => {
+        const { page, errors } = await openPage({}, query);
+        if (touch) {
+          const cdp = await browser.newCDPSession(page);
+          await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+        }
+        await act(page);
+        assert.deepEqual(await axeViolations(page), []);
+        assert.equal(await page.locator('h1').count(), 1, 'one h1');
+        assert.equal(await page.locator('h1').textContent(), 'Kelvinos 2');
+        assert.deepEqual(errors, []);
+        await page.close();
+      });
+    }
+  });
+
+  test('keyboard only: Tab reaches every control during the show, Enter does what it says and keeps focus, F5 is the browser\'s',
+       async () => {
+    const { page, errors } = await openPage();
+    await page.keyboard.press('Enter');  // Play has the focus once the page is ready
+    await page.waitForFunction((frame) => kelvinosPage.frame > frame, TITLE_FIRST, { timeout: 30_000 });
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas');
+    const reached = new Set();
+    for (let i = 0; i < 12; ++i) {
+      await page.keyboard.press('Tab');
+      reached.add(await page.evaluate(() => document.activeElement.id));
+    }
+    for (const id of ['canvas', 'pause', 'progress', 'fullscreen', 'captions', 'described']) {
+      assert.ok(reached.has(id), `Tab never reached #${id}: ${[...reached]}`);
+    }
+    const enterOn = async (id) => {
+      await page.focus(`#${id}`);
+      await page.keyboard.press('Enter');
+      assert.equal(await page.evaluate(() => document.activeElement.id), id, `focus left #${id}`);
+    };
+    await enterOn('pause');
+    await page.waitForFunction(() => kelvinosPage.paused);
+    await enterOn('pause');
+    await page.waitForFunction(() => !kelvinosPage.paused);
+    const captionsBefore = await page.locator('#captions').textContent();
+    await enterOn('captions');
+    assert.notEqual(await page.locator('#captions').textContent(), captionsBefore);
+    await enterOn('fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement?.id === 'player');
+    await enterOn('fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    // The slider: its keys while it has focus, none of them the show's.
+    const keysBefore = await page.evaluate(() => kelvinosPage.keysRead.length);
+    await page.focus('#progress');
+    await page.keyboard.press('End');
+    const end = await lastFrame(page);
+    await page.waitForFunction((target) => kelvinosPage.frame === target && kelvinosPage.paused, end,
+                               { timeout: 10_000 });
+    await page.keyboard.press('Home');
+    await page.waitForFunction(() => kelvinosPage.frame === 0, null, { timeout: 10_000 });
+    await page.keyboard.press('PageUp');
+    await page.waitForFunction((target) => kelvinosPage.frame === target, 6 * Math.floor(5000 / TICK_MS),
+                               { timeout: 10_000 });
+    assert.equal(await page.locator('#progress').getAttribute('aria-valuenow'), '30');
+    assert.equal(await page.evaluate(() => kelvinosPage.keysRead.length), keysBefore);
+    assert.deepEqual(errors, []);
+    // F5 (and every function key) is the browser's: nothing on the page cancels it or gives it to the show.
+    // (Headless chromium has no reload key of its own to press.)
+    const taken = await page.evaluate(() => ['F5', 'F6', 'F7'].map((key) => !document.getElementById('canvas')
+      .dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }))));
+    assert.deepEqual(taken, [false, false, false], 'a function key was cancelled');
+    await page.waitForTimeout(3 * TICK_MS);
+    assert.equal(await page.evaluate(() => kelvinosPage.keysRead.length), keysBefore);
+    await page.close();
+  });
+
+  test('a screen reader hears each line once over 26-33 s, nothing while seeking, and the new place once', async () => {
+    const cues = renderedSubtitles('en');
+    const { page, errors } = await openPage({}, '?start=25');
+    await page.evaluate(() => localStorage.setItem('kelvinos2.captions', 'en'));
+    await page.reload();
+    await page.waitForFunction(() => window.kelvinosPage?.ready, null, { timeout: 30_000 });
+    // What the live region is given, each change with the time it came.
+    await page.evaluate(() => {
+      window.spoken = [];
+      new MutationObserver(() => {
+        const text = document.getElementById('speech').textContent;
+        if (text) window.spoken.push({ frame: kelvinosPage.frame, text });
+      }).observe(document.getElementById('speech'), { childList: true, characterData: true, subtree: true });
+    });
+    assert.equal(await page.locator('#captions').textContent(), 'Captions: English');
+    await page.click('#play');
+    const framesAt = (seconds) => Math.floor(seconds * 1000 / TICK_MS);
+    await page.waitForFunction((frame) => kelvinosPage.frame >= frame, framesAt(33.2), { timeout: 30_000 });
+    const spoken = await page.evaluate(() => window.spoken);
+    const heard = spoken.flatMap(({ text }) => text.split('\n'));
+    const expected = [...new Set(cues.filter(({ start, end }) => end > 26 && start < 33.2)
+      .flatMap(({ text }) => text.split('\n')))];
+    assert.ok(expected.includes('It\'s pitch black in here.') && expected.length >= 3, JSON.stringify(expected));
+    for (const line of expected) {
+      assert.equal(heard.filter((each) => each === line).length, 1, `"${line}" in ${JSON.stringify(spoken)}`);
+    }
+
+    // Eight quick moves: silence, then the words at the new place once.
+    await page.focus('#canvas');
+    await page.evaluate(() => { window.spoken = []; });
+    for (let i = 0; i < 8; ++i) await page.keyboard.press('ArrowLeft');
+    await page.waitForTimeout(200);
+    assert.deepEqual(await page.evaluate(() => window.spoken), [], 'spoken while seeking');
+    await page.waitForTimeout(1500);
+    const settled = await page.evaluate(() => window.spoken);
+    assert.ok(settled.length <= 1, JSON.stringify(settled));
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('reloaded offline after a first visit, the page plays', async () => {
+    const context = await launch('profile-offline');
+    try {
+      const page = await context.newPage();
+      await page.goto(baseUrl);
+      await page.waitForFunction(() => window.kelvinosPage?.ready, null, { timeout: 30_000 });
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await context.setOffline(true);
+      await page.reload();
+      await page.waitForFunction(() => window.kelvinosPage?.ready, null, { timeout: 30_000 });
+      await page.click('#play');
+      await page.waitForFunction((frame) => kelvinosPage.frame > frame, TITLE_FIRST, { timeout: 30_000 });
+      const shown = await canvasNow(page);
+      assert.equal(firstDifference(rgbOf(shown.rgba), reference(shown.frame)), null, `offline, frame ${shown.frame}`);
+      const description = await context.newPage();
+      await description.goto(`${baseUrl}description.html`);
+      await description.waitForFunction(() => document.querySelectorAll('.words li').length > 10, null,
+                                        { timeout: 30_000 });
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('the text description: every scene in both languages, with the show\'s own words', async () => {
+    const page = await browser.newPage();
+    await page.goto(`${baseUrl}description.html`);
+    await page.waitForFunction(() => document.querySelectorAll('.words li').length > 10, null, { timeout: 30_000 });
+    const words = await page.evaluate(() => Object.fromEntries(['pt', 'en'].map((language) => [language,
+      [...document.querySelectorAll(`#${language} .words li`)].map((item) => item.textContent)])));
+    for (const language of ['pt', 'en']) {
+      const lines = new Set(renderedSubtitles(language).flatMap(({ text }) => text.split('\n')));
+      assert.deepEqual(new Set(words[language]), lines, `${language}: every line, once a scene`);
+    }
+    assert.deepEqual(await axeViolations(page), []);
+    assert.ok(await page.locator('main a[href="./"]').count(), 'a way back');
+    await page.close();
+    const { page: player } = await openPage();
+    assert.equal(await player.locator('#described').getAttribute('href'), 'description.html');
+    assert.equal(await player.locator('#canvas').getAttribute('aria-describedby'), 'described');
+    await player.close();
+  });
+
+  test('Lighthouse gives 100 in all four categories', async () => {
+    // Not spawnSync: this process serves the page Lighthouse loads.
+    const run = await new Promise((done) => {
+      const child = spawn(process.execPath, [join(ROOT, 'frontends/web/tests/lighthouse_run.mjs'), baseUrl],
+                          { env: { ...process.env, CHROMIUM }, stdio: ['ignore', 'pipe', 'pipe'] });
+      let stdout = '';
+      let stderr = '';
+      child.stdout.on('data', (chunk) => { stdout += chunk; });
+      child.stderr.on('data', (chunk) => { stderr += chunk; });
+      const timer = setTimeout(() => child.kill(), 240_000);
+      child.on('close', (status) => { clearTimeout(timer); done({ status, stdout, stderr }); });
+    });
+    assert.equal(run.status, 0, run.stderr);
+    const { scores, costs } = JSON.parse(run.stdout.trim().split('\n').pop());
+    assert.deepEqual(scores, { performance: 1, accessibility: 1, 'best-practices': 1, seo: 1 }, JSON.stringify(costs));
+  });
+
+  test('on every screen: nothing cut off, no sideways scrolling, pixel columns of equal width', async (t) => {
+    const shots = process.env.KELVINOS_SCREENSHOTS;
+    const screens = [
+      { name: '1280x800', viewport: { width: 1280, height: 800 }, scale: 1 },
+      { name: '390x844', viewport: { width: 390, height: 844 }, scale: 3, mobile: true },
+      { name: '844x390', viewport: { width: 844, height: 390 }, scale: 3, mobile: true },
+      // 200 % and 400 % zoom of a 1280 x 800 window.
+      { name: 'zoom-200', viewport: { width: 640, height: 400 }, scale: 2 },
+      { name: 'zoom-400', viewport: { width: 320, height: 200 }, scale: 4 },
+    ];
+    for (const { name, viewport, scale, mobile } of screens) {
+      await t.test(name, async () => {
+        const context = await launch(`profile-${name}`, { viewport, deviceScaleFactor: scale, isMobile: Boolean(mobile),
+                                                          hasTouch: Boolean(mobile), serviceWorkers: 'block' });
+        try {
+          const page = context.pages()[0] ?? await context.newPage();
+          await page.goto(`${baseUrl}?start=60`);
+          await page.waitForFunction(() => window.kelvinosPage?.ready, null, { timeout: 30_000 });
+          if (shots) await page.screenshot({ path: join(shots, `${name}-title.png`), fullPage: true });
+          const overflow = () => page.evaluate(() => {
+            const cut = [...document.querySelectorAll('#cover-title, #cover-text, #play, .chrome button, .chrome a')]
+              .filter((element) => element.checkVisibility())
+              .map((element) => [element.id || element.className, element.getBoundingClientRect()])
+              .filter(([, box]) => box.left < -0.5 || box.top + scrollY < -0.5 ||
+                                   box.right > document.documentElement.clientWidth + 0.5)
+              .map(([id]) => id);
+            return { cut, sideways: document.documentElement.scrollWidth > document.documentElement.clientWidth };
+          });
+          assert.deepEqual(await overflow(), { cut: [], sideways: false }, 'the title card');
+          await page.click('#captions');
+          await page.click('#play');
+          await page.waitForFunction(() => kelvinosPage.frame > 1100, null, { timeout: 30_000 });
+          await page.click('#pause');
+          await page.waitForFunction(() => kelvinosPage.paused);
+          await page.waitForTimeout(3 * TICK_MS);
+          if (shots) await page.screenshot({ path: join(shots, `${name}-paused.png`), fullPage: true });
+          assert.deepEqual(await overflow(), { cut: [], sideways: false }, 'the paused show');
+          // The canvas covers a whole number of device pixels per column, from a whole device pixel.
+          const box = await page.locator('#canvas').evaluate((element) => element.getBoundingClientRect().toJSON());
+          const columns = (box.width * scale) / 320;
+          const whole = Math.abs(columns - Math.round(columns)) < 0.01 && columns >= 1;
+          assert.ok(whole, `columns ${columns} device pixels wide: ${JSON.stringify(box)}`);
+          // Within the layout's own unit, 1/64 px.
+          assert.ok(Math.abs(box.x * scale - Math.round(box.x * scale)) <= scale / 64, `starts at ${box.x * scale}`);
+          if (mobile && viewport.width < 600) {
+            const bar = await page.locator('#progress').boundingBox();
+            assert.ok(bar.width >= viewport.width - 2 * 16 - 1, `the bar is ${bar.width} px wide`);
+          }
+        } finally {
+          await context.close();
+        }
+      });
+    }
   });
 });

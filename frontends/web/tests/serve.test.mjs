@@ -4,16 +4,20 @@
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import { chmodSync, mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { request as httpRequest } from 'node:http';
 import { createServer as createTcpServer, connect } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
+import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 
 const SERVE = join(dirname(fileURLToPath(import.meta.url)), '../serve.mjs');
 const INDEX = '<!doctype html><title>index</title>\n';
 const SECRET = 'secret outside the page\n';
 const BIG_BYTES = 32 << 20;
+// Compressible, as the program is.
+const WASM = Buffer.from(Array.from({ length: 20000 }, (_, i) => `${i % 97} `).join(''));
 
 // A port that was free a moment ago.
 function freePort() {
@@ -34,7 +38,7 @@ function startServer(args, options = {}) {
   const started = new Promise((done) => {
     child.stderr.on('data', (text) => {
       stderr += text;
-      const listening = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(stderr);
+      const listening = /http:\/\/[^ ]+:(\d+)\//.exec(stderr);
       if (listening) done({ child, port: Number(listening[1]) });
     });
     child.on('exit', (status) => done({ child, status, stderr }));
@@ -43,9 +47,9 @@ function startServer(args, options = {}) {
 }
 
 // One request sent byte for byte as given; resolves with the status and the body.
-function rawRequest(port, head, { hangUpAfter } = {}) {
+function rawRequest(port, head, { hangUpAfter, host = '127.0.0.1' } = {}) {
   return new Promise((done, fail) => {
-    const socket = connect(port, '127.0.0.1');
+    const socket = connect(port, host);
     const chunks = [];
     let received = 0;
     socket.on('connect', () => socket.write(head));
@@ -64,6 +68,19 @@ function rawRequest(port, head, { hangUpAfter } = {}) {
       done({ status: Number(/^HTTP\/1\.1 (\d{3})/.exec(text)?.[1]), body: text.slice(split + 4) });
     });
     socket.setTimeout(5000, () => fail(new Error(`no answer within 5 s to ${JSON.stringify(head)}`)));
+  });
+}
+
+// A request with `headers`; resolves with the status, the headers and the body's bytes as sent.
+function fetchRaw(port, target, headers = {}, method = 'GET') {
+  return new Promise((done, fail) => {
+    const request = httpRequest({ host: '127.0.0.1', port, path: target, method, headers }, (response) => {
+      const chunks = [];
+      response.on('data', (chunk) => chunks.push(chunk));
+      response.on('end', () => done({ status: response.statusCode, headers: response.headers, body: Buffer.concat(chunks) }));
+    });
+    request.on('error', fail);
+    request.end();
   });
 }
 
@@ -86,6 +103,7 @@ describe('web server', () => {
     writeFileSync(join(pageDir, 'sub', 'index.html'), 'sub\n');
     writeFileSync(join(pageDir, 'page.js'), 'page\n');
     writeFileSync(join(pageDir, 'big.bin'), Buffer.alloc(BIG_BYTES, 1));
+    writeFileSync(join(pageDir, 'show.wasm'), WASM);
     writeFileSync(join(pageDir, 'unreadable.js'), 'hidden\n', { mode: 0o000 });
     writeFileSync(join(outside, 'secret.txt'), SECRET);
     symlinkSync(join(outside, 'secret.txt'), join(pageDir, 'secret.txt'));
@@ -163,6 +181,85 @@ describe('web server', () => {
       assert.deepEqual(await get(server.port, '/index.html'), { status: 200, body: INDEX });
     });
     assert.equal(server.child.exitCode, null, 'the server is still running');
+  });
+
+  test('compresses text and WebAssembly for a client that takes it, and says so to caches', async (t) => {
+    const cases = [
+      { accept: 'gzip, deflate, br', encoding: 'br', decode: brotliDecompressSync },
+      { accept: 'gzip', encoding: 'gzip', decode: gunzipSync },
+      { accept: 'br;q=0, gzip;q=0.5', encoding: 'gzip', decode: gunzipSync },
+      { accept: '*', encoding: 'br', decode: brotliDecompressSync },
+      { accept: 'identity', encoding: undefined, decode: (bytes) => bytes },
+      { accept: '*;q=0', encoding: undefined, decode: (bytes) => bytes },
+      { accept: undefined, encoding: undefined, decode: (bytes) => bytes },
+    ];
+    for (const { accept, encoding, decode } of cases) {
+      await t.test(`Accept-Encoding: ${accept}`, async () => {
+        const reply = await fetchRaw(server.port, '/show.wasm', accept === undefined ? {} : { 'Accept-Encoding': accept });
+        assert.equal(reply.status, 200);
+        assert.equal(reply.headers['content-encoding'], encoding);
+        assert.equal(reply.headers.vary, 'Accept-Encoding');
+        assert.equal(reply.headers['content-type'], 'application/wasm');
+        assert.equal(Number(reply.headers['content-length']), reply.body.length);
+        assert.ok(encoding === undefined || reply.body.length < WASM.length / 2, `${encoding} saved little`);
+        assert.ok(decode(reply.body).equals(WASM));
+        const head = await fetchRaw(server.port, '/show.wasm', accept === undefined ? {} : { 'Accept-Encoding': accept },
+                                    'HEAD');
+        assert.equal(head.headers['content-length'], reply.headers['content-length']);
+        assert.equal(head.body.length, 0);
+      });
+    }
+    await t.test('each encoding has its own tag; a tag the client holds gives 304 with no body', async () => {
+      const tags = new Set();
+      for (const accept of ['br', 'gzip', 'identity']) {
+        const first = await fetchRaw(server.port, '/show.wasm', { 'Accept-Encoding': accept });
+        assert.equal(first.headers['cache-control'], 'no-cache');
+        tags.add(first.headers.etag);
+        const again = await fetchRaw(server.port, '/show.wasm',
+                                     { 'Accept-Encoding': accept, 'If-None-Match': first.headers.etag });
+        assert.equal(again.status, 304);
+        assert.equal(again.body.length, 0);
+        assert.equal(again.headers.etag, first.headers.etag);
+        assert.equal(again.headers.vary, 'Accept-Encoding');
+      }
+      assert.equal(tags.size, 3);
+      const other = await fetchRaw(server.port, '/show.wasm', { 'If-None-Match': '"something-else"' });
+      assert.equal(other.status, 200);
+    });
+    await t.test('a picture goes as it is, with no Vary', async () => {
+      const reply = await fetchRaw(server.port, '/big.bin', { 'Accept-Encoding': 'gzip, br' }, 'HEAD');
+      assert.equal(reply.headers['content-encoding'], undefined);
+      assert.equal(reply.headers.vary, undefined);
+      assert.equal(Number(reply.headers['content-length']), BIG_BYTES);
+    });
+  });
+
+  test('--host: an IP address to listen on, loopback unless given', async (t) => {
+    await t.test('::1 or 127.0.0.2 are served and named in the address it prints', async () => {
+      const other = await startServer([pageDir, '--port', String(await freePort()), '--host', '127.0.0.2']);
+      try {
+        assert.ok(other.port, other.stderr);
+        const reply = await rawRequest(other.port, 'GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n',
+                                       { host: '127.0.0.2' });
+        assert.equal(reply.status, 200);
+        await assert.rejects(rawRequest(other.port, 'GET / HTTP/1.1\r\nHost: x\r\n\r\n'), /ECONNREFUSED/,
+                             'it listens on 127.0.0.1 too');
+      } finally {
+        other.child.kill();
+      }
+    });
+    for (const host of ['', 'example.org', '1.2.3', '::g', '127.0.0.1 ']) {
+      await t.test(`refuses ${JSON.stringify(host)}`, () => {
+        const run = spawnSync(process.execPath, [SERVE, pageDir, '--host', host], { encoding: 'utf8', timeout: 5000 });
+        assert.equal(run.status, 2, run.stderr);
+        assert.match(run.stderr, /^serve\.mjs: --host wants an IP address/);
+      });
+    }
+    const missing = spawnSync(process.execPath, [SERVE, pageDir, '--host'], { encoding: 'utf8', timeout: 5000 });
+    assert.match(missing.stderr, /--host needs a value/);
+    const absent = await startServer([pageDir, '--port', String(await freePort()), '--host', '192.0.2.1']);
+    assert.equal(absent.status, 1);
+    assert.match(absent.stderr, /192\.0\.2\.1 is no address of this machine; choose another with --host ADDR/);
   });
 
   test('takes only a decimal port from 1 to 65535', async (t) => {
