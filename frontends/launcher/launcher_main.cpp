@@ -56,13 +56,17 @@ std::string startWindowProgram(char** argv) {
 
 int main(int argc, char** argv) {
     window::PlayerCommandLine commandLine;
-    if (const auto status = window::readPlayerCommandLine(argc, argv, commandLine))
+    std::string warning;  // printed by whichever program plays: this one, or the window's
+    if (const auto status = window::readPlayerCommandLine(argc, argv, commandLine, warning))
         return *status;
-    if (commandLine.options().terminal)
+    if (commandLine.options().terminal) {
+        window::printChoicesWarning(commandLine, warning);
         return window::playInTerminal(commandLine);
+    }
     std::string why =
         window::missingDisplayReason(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
     if (why.empty())
         why = startWindowProgram(argv);
+    window::printChoicesWarning(commandLine, warning);
     return window::playInTerminalInstead(commandLine, why);
 }

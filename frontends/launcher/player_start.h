@@ -9,10 +9,17 @@
 
 namespace window {
 
-// Reads the command line, loads its --font and installs the stop signals.
-// Returns the exit status where the program ends here (--help, --version, a
-// mistake, a font that cannot be used), or nothing when the show is to play.
-std::optional<int> readPlayerCommandLine(int argc, char** argv, PlayerCommandLine& commandLine);
+// Reads the command line, over the remembered choices unless --no-config,
+// loads its --font and installs the stop signals. Returns the exit status
+// where the program ends here (--help, --version, a mistake, a font that
+// cannot be used), or nothing when the show is to play. A remembered choices
+// file that was ignored is named in `warning`, for the program that plays to
+// print (once, not again by kelvinos2-window).
+std::optional<int> readPlayerCommandLine(int argc, char** argv, PlayerCommandLine& commandLine,
+                                         std::string& warning);
+
+// Prints that warning, if any.
+void printChoicesWarning(const PlayerCommandLine& commandLine, const std::string& warning);
 
 // The show in the terminal, with the player's options.
 int playInTerminal(const PlayerCommandLine& commandLine);

@@ -34,7 +34,8 @@ void wakeOnTick() {
 
 }  // namespace
 
-int run(const Options& options, const frontend::ProgramEntry& entry) {
+int run(const Options& options, const frontend::ProgramEntry& entry,
+        frontend::SubtitleChoice* lastSubtitles) {
     std::string error;
     const auto cannotPlay = [&](const std::string& message) {
         return entry.fail(message, frontend::EXIT_CANNOT_PLAY);
@@ -72,6 +73,8 @@ int run(const Options& options, const frontend::ProgramEntry& entry) {
     frontend::onExit(frontend::ExitStep::RestoreTerminal, leaveGraphicsMode);
     const int status = frontend::playShow(monitor, pc::TickMode::RealTime, play);
     frontend::onExit(frontend::ExitStep::RestoreTerminal, nullptr);
+    if (lastSubtitles)
+        *lastSubtitles = monitor.subtitles();
 
     leaveGraphicsMode();  // the show gave text mode back already, unless it ended some other way
     removeTerminalSignals();

@@ -17,7 +17,9 @@ struct Options {
 
 // Plays the show in the terminal on standard input and output, with the
 // pictures, start and exits of `entry`; returns the process exit status. A
-// terminal smaller than 40 x 12 is refused before the show starts.
-int run(const Options& options, const frontend::ProgramEntry& entry);
+// terminal smaller than 40 x 12 is refused before the show starts. The
+// subtitles the show ended with go to `lastSubtitles`, if given.
+int run(const Options& options, const frontend::ProgramEntry& entry,
+        frontend::SubtitleChoice* lastSubtitles = nullptr);
 
 }  // namespace terminal

@@ -21,7 +21,8 @@ const char* const KEYS =
     "reacts to Esc alone.\n"
     "Keys in the window:\n"
     "  F11, Alt+Enter      switch between window and fullscreen\n"
-    "  F12                 save a screenshot as kelvinos2-NNNN.png in the current directory\n"
+    "  F12                 save a screenshot as kelvinos2-NNNN.png in the Pictures\n"
+    "                      folder (XDG_PICTURES_DIR, else the home folder)\n"
     "                      (1600 x 1200, each pixel 5 x 6 as the monitor showed it)\n"
     "Keys in the terminal:\n"
     "  Ctrl-C              end the program at once\n"
@@ -76,6 +77,10 @@ PlayerCommandLine::PlayerCommandLine()
                    options_.presentLogPath = value;
                    return true;
                }});
+    table.add(flagRow("--no-config",
+                      "neither read nor remember the last fullscreen and\n"
+                      "subtitles (kept in $XDG_CONFIG_HOME/kelvinos2/choices)",
+                      options_.noConfig));
     table.epilogue(KEYS);
 }
 
@@ -88,6 +93,14 @@ std::optional<int> PlayerCommandLine::read(int argc, const char* const* argv) {
     options_.startFrame = common.startFrame;
     options_.subtitles = common.subtitles.value_or(frontend::SubtitleChoice::Off);
     return std::nullopt;
+}
+
+void PlayerCommandLine::takeRemembered(std::optional<bool> fullscreen,
+                                       std::optional<frontend::SubtitleChoice> subtitles) {
+    // --fullscreen can only switch it on; --subtitles off says off.
+    options_.fullscreen = options_.fullscreen || fullscreen.value_or(false);
+    if (!entry_.common().subtitles && subtitles)
+        options_.subtitles = *subtitles;
 }
 
 }  // namespace window

@@ -19,8 +19,9 @@ struct Options {
     std::string presentLogPath;   // where to log each present's time, if anywhere
     std::string fontPath;         // a 1,024-byte ROM font to play with, if any
     frontend::SubtitleChoice subtitles = frontend::SubtitleChoice::Off;
-    long startFrame = 0;  // the first frame shown (from 0)
-    bool osd = true;      // the player's display: position while paused, after seeks and keys
+    long startFrame = 0;    // the first frame shown (from 0)
+    bool osd = true;        // the player's display: position while paused, after seeks and keys
+    bool noConfig = false;  // neither read nor write the remembered choices
 };
 
 class PlayerCommandLine {
@@ -37,6 +38,10 @@ class PlayerCommandLine {
     // with (--help, --version, a mistake), or nothing when the show is to play.
     std::optional<int> read(int argc, const char* const* argv);
     const Options& options() const { return options_; }
+
+    // The last run's choices, where the command line said nothing of them.
+    void takeRemembered(std::optional<bool> fullscreen,
+                        std::optional<frontend::SubtitleChoice> subtitles);
 
   private:
     frontend::ProgramEntry entry_;

@@ -8,8 +8,10 @@
 
 int main(int argc, char** argv) {
     window::PlayerCommandLine commandLine;
-    if (const auto status = window::readPlayerCommandLine(argc, argv, commandLine))
+    std::string warning;
+    if (const auto status = window::readPlayerCommandLine(argc, argv, commandLine, warning))
         return *status;
+    window::printChoicesWarning(commandLine, warning);
     if (commandLine.options().terminal)
         return window::playInTerminal(commandLine);
     std::string why;

@@ -46,6 +46,23 @@ TEST(CommandLine, DefaultsWithoutArguments) {
     EXPECT_EQ(parsed.options.startFrame, 0);
 }
 
+TEST(CommandLine, TheRememberedChoicesHoldUnlessTheCommandLineSaysOtherwise) {
+    const auto readOver = [](std::vector<const char*> args) {
+        args.insert(args.begin(), "kelvinos2");
+        PlayerCommandLine commandLine;
+        EXPECT_FALSE(commandLine.read(static_cast<int>(args.size()), args.data()));
+        commandLine.takeRemembered(true, frontend::SubtitleChoice::English);
+        return commandLine.options();
+    };
+    Options options = readOver({});
+    EXPECT_TRUE(options.fullscreen);
+    EXPECT_EQ(options.subtitles, frontend::SubtitleChoice::English);
+    options = readOver({"--subtitles", "off", "--no-config"});
+    EXPECT_EQ(options.subtitles, frontend::SubtitleChoice::Off);
+    EXPECT_TRUE(options.noConfig);
+    EXPECT_FALSE(parse({}).options.noConfig);
+}
+
 TEST(CommandLine, EveryOption) {
     const Parsed parsed = parse({"--data", "pics", "--no-osd", "--fullscreen", "--terminal",
                                  "--256-colours", "--raw-screenshots", "--present-log=log.txt",
