@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/show_entry.h"
@@ -176,7 +177,8 @@ TEST(AnimationLoops, TheWritersKeepThePlaysAsked) {
 TEST(AnimationLoops, TheLoopOptionReachesTheFile) {
     TemporaryDirectory dir;
     writeShowPictures(dir.path());
-    for (const char* loop : {"0", "1", "3", "65535"}) {
+    const std::pair<const char*, int> cases[] = {{"0", 0}, {"1", -1}, {"3", 2}, {"65535", 65534}};
+    for (const auto& [loop, gifRepeats] : cases) {
         SCOPED_TRACE(loop);
         const std::string gif = dir.file(std::string(loop) + ".gif");
         const std::string webp = dir.file(std::string(loop) + ".webp");
@@ -186,9 +188,8 @@ TEST(AnimationLoops, TheLoopOptionReachesTheFile) {
                                         "1010", "--loop", loop, "--gif=" + gif, "--webp", webp});
         ASSERT_EQ(result.exitStatus, 0) << result.standardError;
         EXPECT_EQ(result.standardOutput, "") << "--quiet prints no banner";
-        const int plays = std::stoi(loop);
-        EXPECT_EQ(playGif(gif, 11, [](long, const Rgb&) {}).repeats, plays == 0 ? 0 : plays - 1);
-        EXPECT_EQ(playWebp(webp, 11, [](long, const Rgb&) {}).loops, plays);
+        EXPECT_EQ(playGif(gif, 11, [](long, const Rgb&) {}).repeats, gifRepeats);
+        EXPECT_EQ(playWebp(webp, 11, [](long, const Rgb&) {}).loops, std::stoi(loop));
     }
 }
 
