@@ -1,7 +1,7 @@
 # Which files make the parts of the program that every build shares: the show,
 # the emulated PC and the host the front ends play it through. The native
-# build reads this, and so does the web build (frontends/web/build.sh, through
-# frontends/web/list_sources.cmake), so that a file added here is in both.
+# build reads this, and so do the web page's (frontends/web/CMakeLists.txt)
+# and the DOS program's (the show's sources), so that a file added here is in each.
 # Paths are relative to the source tree's top.
 
 # The show: plain procedural code on the PC services of platform/pc.h.
@@ -19,11 +19,14 @@ set(KELVINOS_PC_SOURCES
 set(KELVINOS_HOST_SOURCES
   frontends/common/present.cpp
   frontends/common/pc_keys.cpp
+  frontends/common/whole_number.cpp
+  frontends/common/tick_time.cpp
   frontends/common/player_keys.cpp
   frontends/common/player.cpp
   frontends/common/on_screen_display.cpp
   frontends/common/picture_changes.cpp
   frontends/common/stop_signals.cpp
+  frontends/common/exit_path.cpp
   frontends/common/show_host.cpp
   frontends/common/caption_text.cpp
   frontends/common/subtitle_track.cpp

@@ -1,8 +1,7 @@
 # The renderer is started once for every export, and a tenth of its time went
 # to the dynamic loader mapping and relocating its nine libraries, most of it
-# for the C++ runtime. Where the archives of GIF and WebP are installed
-# (Debian: libgif-dev, libwebp-dev) they are linked from them, and the C++
-# runtime from its own. libpng and zlib stay shared, as Debian asks of every
+# for the C++ runtime. Where the archives of WebP are installed (Debian:
+# libwebp-dev) it is linked from them, and the C++ runtime from its own. libpng and zlib stay shared, as Debian asks of every
 # package (lintian's embedded-library), and so do the C and maths libraries,
 # so that LD_PRELOAD still reaches malloc for the tests. Sanitizers need their
 # dynamic runtime.

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "frontends/common/exit_path.h"
 #include "platform/emulated/emulator.h"
 
 namespace frontend {
@@ -215,7 +216,10 @@ mode_t currentUmask() {
 }
 
 void removeAtExit(const std::string& path) {
-    static const bool registered = std::atexit(removePendingNames) == 0;
+    static const bool registered = [] {
+        onExit(ExitStep::RemoveUnfinished, removePendingNames);
+        return true;
+    }();
     (void)registered;
     std::lock_guard lock(pending().mutex);
     pending().names.push_back(path);

@@ -7,7 +7,7 @@
 
 namespace render {
 
-bool checkOutputs(const std::vector<NamedOutput>& outputs, const std::vector<std::string>& inputs,
+bool checkOutputs(const std::vector<NamedOutput>& outputs, const std::vector<NamedInput>& inputs,
                   std::string& error) {
     std::vector<frontend::OutputTarget> targets;
     for (const NamedOutput& output : outputs) {
@@ -21,12 +21,13 @@ bool checkOutputs(const std::vector<NamedOutput>& outputs, const std::vector<std
                 return false;
             }
         }
-        for (const std::string& input : inputs) {
-            frontend::OutputTarget picture;
+        for (const NamedInput& input : inputs) {
+            frontend::OutputTarget read;
             std::string ignored;
-            if (frontend::resolveOutput(input, picture, ignored) && picture.exists &&
-                frontend::sameFile(target, picture)) {
-                error = output.option + " " + output.path + " would replace the picture " + input;
+            if (frontend::resolveOutput(input.path, read, ignored) && read.exists &&
+                frontend::sameFile(target, read)) {
+                error = output.option + " " + output.path + " would replace " + input.what + " " +
+                        input.path;
                 return false;
             }
         }

@@ -12,10 +12,15 @@ struct NamedOutput {
     std::string path;
 };
 
-// Refuses, saying why, an output that names one of `inputs` (the pictures),
-// the same file as another output, a directory, or a link to nothing. Outputs
-// into the null device may share it.
-bool checkOutputs(const std::vector<NamedOutput>& outputs, const std::vector<std::string>& inputs,
+struct NamedInput {
+    std::string what;  // "the picture", "the font", for messages
+    std::string path;
+};
+
+// Refuses, saying why, an output that names one of `inputs` (the pictures,
+// the font), the same file as another output, a directory, or a link to
+// nothing. Outputs into the null device may share it.
+bool checkOutputs(const std::vector<NamedOutput>& outputs, const std::vector<NamedInput>& inputs,
                   std::string& error);
 
 // Whether `path` is where this process's standard output goes (other than

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/common/picture_shape.h"
 #include "platform/emulated/emulator.h"
 
 extern char** environ;
@@ -51,7 +52,7 @@ VideoEncoding defaultVideoEncoding(bool aspect, bool matroska) {
     encoding.nearest = 6;
     if (aspect) {
         encoding.width = 1440;
-        encoding.height = 1080;
+        encoding.height = frontend::shapedHeight(encoding.width);
     }
     return encoding;
 }
