@@ -1,12 +1,12 @@
 # The renderer is started once for every export, and a tenth of its time went
 # to the dynamic loader mapping and relocating its nine libraries, most of it
 # for the C++ runtime. Where the archives of WebP are installed (Debian:
-# libwebp-dev) it is linked from them, and the C++ runtime from its own. libpng and zlib stay shared, as Debian asks of every
-# package (lintian's embedded-library), and so do the C and maths libraries,
-# so that LD_PRELOAD still reaches malloc for the tests. Sanitizers need their
-# dynamic runtime.
+# libwebp-dev) it is linked from them, and the C++ runtime from its own.
+# libpng and zlib stay shared, as Debian asks of every package (lintian's
+# embedded-library), and so do the C and maths libraries, so that LD_PRELOAD
+# still reaches malloc for the tests. Sanitizers need their dynamic runtime.
 option(KELVINOS_STATIC_RENDERER
-  "Link kelvinos2-render with the picture and C++ libraries' archives where they are installed" ON)
+  "Link kelvinos2-render with the WebP and C++ libraries' archives where they are installed" ON)
 
 # kelvinos_archive(VAR SHARED_TARGET INCLUDE_DIRS ARCHIVE...): VAR names an
 # interface target on the archives, or SHARED_TARGET where one is missing or
