@@ -38,8 +38,7 @@ TEST(DosPresentTimes, MorePresentsThanKeptAndTooSmallATextEndAtALine) {
     EXPECT_EQ(formatted({0, 2, 4}, 3, 20), "presents 3\nlate 2\n");
     EXPECT_EQ(formatted({0, 2, 4}, 3, 5), "");
     // A line that does not fit ends the text, though a shorter one might.
-    EXPECT_EQ(formatted({0, 12345678, 12345679, 12345690}, 4, 40),
-              "presents 4\nlate 12345687\n");
+    EXPECT_EQ(formatted({0, 12345678, 12345679, 12345690}, 4, 40), "presents 4\nlate 12345687\n");
 }
 
 }  // namespace
