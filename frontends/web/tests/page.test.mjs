@@ -872,9 +872,8 @@ describe('web page', { skip: Boolean(missing) }, () => {
     });
     const perfect = { performance: 1, accessibility: 1, 'best-practices': 1, seo: 1 };
     // The performance score is timed on this machine, so a busy one (the rest
-    // of the suite runs beside it) can cost it a point: the best of three runs
-    // counts, as Lighthouse's own advice for its variance has it. The other
-    // three categories do not depend on the machine's load.
+    // of the suite runs beside it) can cost it a point: the best of up to three
+    // runs counts. The other three categories do not depend on the load.
     let result;
     for (let attempt = 0; attempt < 3; attempt += 1) {
       const run = await lighthouse();
