@@ -10,13 +10,21 @@ namespace render {
 struct NamedOutput {
     std::string option;  // "--gif", for messages
     std::string path;
+    bool folder = false;  // a folder of frames rather than a file
 };
 
-// Refuses, saying why, an output that names one of `inputs` (the pictures),
-// the same file as another output, a directory, or a link to nothing. Outputs
-// into the null device may share it.
-bool checkOutputs(const std::vector<NamedOutput>& outputs, const std::vector<std::string>& inputs,
-                  std::string& error);
+// What the show reads: "the picture", "the font", for messages.
+struct NamedInput {
+    std::string what;
+    std::string path;
+};
+
+// Refuses, saying why, an output that names one of `inputs`, the same file as
+// another output, a directory, or a link to nothing; and one in the folder
+// `pictureFolder` under a picture's name in any case, which the show would
+// take for the picture the next time. Outputs into the null device may share it.
+bool checkOutputs(const std::vector<NamedOutput>& outputs, const std::vector<NamedInput>& inputs,
+                  const std::string& pictureFolder, std::string& error);
 
 // Whether `path` is where this process's standard output goes (other than
 // the null device).

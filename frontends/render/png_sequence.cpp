@@ -28,18 +28,21 @@ bool PngSequence::take(const Frame& frame, std::string& error) {
     auto scaled = std::make_shared<std::vector<uint8_t>>();
     scaler_.scale(frame.pixels.data(), 1, *scaled);
     const std::string name = pngFrameName(firstNumber_ + frame.number);
-    const std::string path = folder_.temporary() + "/" + name;
     // A failure names the frame in DIR: the temporary folder is gone once it is read.
     const std::string shown = folder_.directory() + "/" + name;
+    const int folder = folder_.temporary();
     const int width = scaler_.width();
     const int height = scaler_.height();
     return writers_->add(
-        [path, shown, scaled, width, height, colours = frame.colours](std::string& failure) {
-            if (frontend::writeIndexedPng(path, scaled->data(), width, height, colours, failure))
-                return true;
-            if (failure.rfind(path, 0) == 0)
-                failure.replace(0, path.size(), shown);
-            return false;
+        [folder, name, shown, scaled, width, height,
+         colours = frame.colours](std::string& failure) {
+            const std::vector<uint8_t> png =
+                frontend::encodeIndexedPng(scaled->data(), width, height, colours);
+            if (png.empty()) {
+                failure = shown + ": there is not enough memory to encode the picture";
+                return false;
+            }
+            return frontend::writeNewFileIn(folder, name, png, failure, shown);
         },
         error);
 }

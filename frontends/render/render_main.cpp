@@ -319,11 +319,16 @@ void checkOutputPaths(const Options& options) {
         if (!path.empty())
             outputs.push_back({option, path});
     }
-    std::vector<std::string> inputs = frontend::picturePaths(options.dataDir);
+    if (options.frame < 0 && !options.pngPath.empty())
+        outputs.push_back({"--png", options.pngPath, true});
+    std::vector<render::NamedInput> inputs;
+    for (const std::string& picture : frontend::picturePaths(options.dataDir))
+        inputs.push_back({"the picture", picture});
     if (!options.fontPath.empty())
-        inputs.push_back(options.fontPath);
+        inputs.push_back({"the font", options.fontPath});
     std::string error;
-    if (!render::checkOutputs(outputs, inputs, error))
+    if (!render::checkOutputs(outputs, inputs, options.romFontPath.empty() ? options.dataDir : "",
+                              error))
         fail(error);
     // The ROM font is written alone, with no show and none of its text.
     if (!options.romFontPath.empty())
@@ -337,9 +342,9 @@ void checkOutputPaths(const Options& options) {
     }
 }
 
-// The trace, kept when the show ends by itself, its start-up failures too
-// (they end the process from inside it); the temporary file goes when the
-// show is stopped from outside and when an export fails.
+// The trace, kept when the show ends by itself; the temporary file goes when
+// the show is stopped from outside, when an export fails, and when the show
+// fails to start (it ends the process from inside then).
 struct Trace {
     explicit Trace(const std::string& path) : file(path) {}
     frontend::OutputFile file;
@@ -356,18 +361,12 @@ struct Trace {
 };
 Trace* openTrace = nullptr;
 
-void keepTraceAtExit() {
+void discardTraceAtExit() {
     if (!openTrace)
         return;
-    // A stop before the show began ends the process too: nothing is kept then.
-    if (pc::stopRequested()) {
-        openTrace->writer->flush();
-        openTrace->file.discard();
-        return;
-    }
-    std::string error;
-    if (!openTrace->keep(error))
-        std::fprintf(stderr, "kelvinos2-render: %s\n", error.c_str());
+    // A reader at the other end of a pipe gets all there was.
+    openTrace->writer->flush();
+    openTrace->file.discard();
 }
 
 }  // namespace
@@ -391,6 +390,9 @@ int main(int argc, char** argv) {
     frontend::installStopSignals();
     if (!options.romFontPath.empty())
         return writeRomFont(options.romFontPath);
+    // Every output is written whole under its temporary name and given its
+    // name only once all are: a run that fails or is stopped leaves none.
+    frontend::holdPublishing();
 
     std::unique_ptr<Trace> trace;
     std::string error;
@@ -409,7 +411,8 @@ int main(int argc, char** argv) {
         // The words do not depend on the pictures: with nothing else asked for, no show to play.
         if (options.gifPath.empty() && options.webpPath.empty() && options.pngPath.empty() &&
             options.videoPath.empty() && !trace) {
-            if (!subtitles->finish(options.from, expectedFrames(options), error))
+            if (!subtitles->finish(options.from, expectedFrames(options), error) ||
+                !frontend::publishHeld(error))
                 fail(error);
             return 0;
         }
@@ -426,7 +429,7 @@ int main(int argc, char** argv) {
     RenderMonitor monitor(options, trace ? trace->writer.get() : nullptr, exports, progress);
     openTrace = trace.get();
     frontend::PlayOptions play;
-    play.atExit = keepTraceAtExit;
+    play.atExit = discardTraceAtExit;
     play.programName = "kelvinos2-render";
     play.pictureFolder = frontend::enteredDataDir();
     const int status = frontend::playShow(monitor, pc::TickMode::Virtual, play);
@@ -441,6 +444,7 @@ int main(int argc, char** argv) {
         progress.clear();
         exports.sinks.clear();
         trace.reset();
+        frontend::discardHeld();
         std::fprintf(stderr, "kelvinos2-render: %s\n", message.c_str());
         return EXIT_FAILED;
     };
@@ -453,6 +457,7 @@ int main(int argc, char** argv) {
     // ended well, so the status is the stop's.
     const auto stopped = [&] {
         progress.clear();
+        frontend::discardHeld();
         return pc::stopExitStatus();
     };
     if (stoppedFromOutside())
@@ -473,6 +478,10 @@ int main(int argc, char** argv) {
                            error))
         return giveUp(error);
     if (trace && !trace->keep(error))
+        return giveUp(error);
+    if (stoppedFromOutside())
+        return stopped();
+    if (!frontend::publishHeld(error))
         return giveUp(error);
     progress.finish(monitor.frames());
     return status;
