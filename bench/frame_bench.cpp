@@ -15,7 +15,7 @@
 #include "frontends/common/show_host.h"
 #include "graphics/display.h"
 #include "graphics/pcx_loader.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 #include "platform/pc.h"
 #include "script/opening_scene.h"
 #include "script/show_clock.h"

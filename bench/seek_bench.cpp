@@ -11,7 +11,7 @@
 
 #include "driver/show_entry.h"
 #include "frontends/common/show_host.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 #include "platform/pc.h"
 
 namespace {

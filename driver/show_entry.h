@@ -1,9 +1,12 @@
-// The show as a front end sees it: its entry and how many frames it lasts.
+// The show as a front end sees it: its entry, how many frames it lasts, and
+// its captions as data (the cue tables and their English), for subtitles.
 // Front ends include this and nothing else of the show.
 #pragma once
 
 #include <cstdint>
 
+#include "script/caption_timeline.h"
+#include "script/caption_translations.h"
 #include "script/show_length.h"
 
 namespace kelvinos {

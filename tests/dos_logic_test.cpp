@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "dos/check_options.h"
-#include "dos/digest_log.h"
-#include "dos/heap.h"
-#include "dos/machine_check.h"
+#include "platform/dos/check_options.h"
+#include "platform/dos/digest_log.h"
+#include "platform/dos/heap.h"
+#include "platform/dos/machine_check.h"
 #include "tests/program_runner.h"
 #include "tests/show_digests.h"
 

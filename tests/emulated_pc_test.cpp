@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 #include "platform/pc.h"
 
 namespace {

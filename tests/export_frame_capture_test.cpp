@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "frontends/render/frame_capture.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 #include "platform/pc.h"
 
 namespace {

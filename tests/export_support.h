@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "driver/show_entry.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 #include "tests/program_runner.h"
 #include "tests/trace_reader.h"
 #include "tools/pcx_writer.h"

@@ -14,7 +14,7 @@
 
 #include "driver/show_entry.h"
 #include "frontends/render/webp_writer.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 #include "tests/export_support.h"
 #include "tests/file_contents.h"
 #include "tests/program_runner.h"

@@ -1,4 +1,4 @@
-// The ROM font: the table the build makes from platform/rom-font.txt, the text
+// The ROM font: the table the build makes from platform/emulated/rom-font.txt, the text
 // format both ways, and glyphs shaped so that the captions' accent rule sets
 // the marks neatly over the letters.
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ bool blank(const romfont::Table& table, int code) {
 }
 
 TEST(RomFont, IsTheTableOfTheFontText) {
-    std::ifstream in(std::string(KELVINOS_SOURCE_DIR) + "/platform/rom-font.txt");
+    std::ifstream in(std::string(KELVINOS_SOURCE_DIR) + "/platform/emulated/rom-font.txt");
     ASSERT_TRUE(in);
     romfont::Table table{};
     std::string error;

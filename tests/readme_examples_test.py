@@ -21,9 +21,9 @@ NOT_RUN = (
     ("sh tools/setup.sh", "sets up a machine; CI runs setup.sh test"),
     ("apt-get install ./build-package", "installs the package; PackageInstallsInACleanDebianRoot"),
     ("apt-get install", "installs Debian packages; setup.sh test installs these"),
-    ("web/build.sh", "builds and serves the web page; WebPageInChromium"),
+    ("frontends/web/build.sh", "builds and serves the web page; WebPageInChromium"),
     ("cmake ", "builds the project; the build these tests run from"),
-    ("mkdir -p build/dos", "needs the source tree's DOS build; the DosProgram tests have their own"),
+    ("mkdir -p build/platform/dos", "needs the source tree's DOS build; the DosProgram tests have their own"),
     ("dosbox ", "plays KELVINOS.COM in a DOSBox window; the DosProgram tests play it headless"),
 )
 OUTPUT_OPTIONS = {"--gif", "--webp", "--png", "--video", "--subtitles", "--trace"}

@@ -10,7 +10,7 @@
 #include "graphics/display.h"
 #include "graphics/raster.h"
 #include "graphics/text.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 #include "platform/pc.h"
 #include "script/brightness_sequence.h"
 #include "script/caption_cue.h"

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,7 +20,8 @@
 #include <vector>
 
 #include "driver/show_entry.h"
-#include "platform/frontend.h"
+#include "frontends/common/player.h"
+#include "platform/emulated/emulator.h"
 #include "platform/pc.h"
 #include "tests/file_contents.h"
 #include "tests/program_runner.h"
@@ -206,6 +208,82 @@ TEST_F(ShowHost, AStartFrameShowsThatFrameFirst) {
     const std::string banner = text.substr(0, text.find('\n'));
     EXPECT_EQ(text, banner + "\n\n" + banner + "\n")
         << "the unseen frames hide no banner of the start";
+}
+
+// The player's keys, pressed all within one wait at frame 200: each step goes
+// on from where the last was going, so none is lost; the frame steps pause.
+// Then Esc, paused or not, ends the show after its dimming, with status 0.
+TEST_F(ShowHost, PlayerKeysWithinOneWaitAddUpAndEscEndsEvenAPausedShow) {
+    using frontend::PlayerAction;
+    const long step = frontend::SEEK_STEP_FRAMES;
+    struct Case {
+        const char* name;
+        std::vector<PlayerAction> keys;
+        long next;  // the frame shown next
+        bool paused;
+    };
+    const std::vector<PlayerAction> tenForward(10, PlayerAction::Forward);
+    const Case cases[] = {
+        {"ten Right", tenForward, 200 + 10 * step, false},
+        {"Right, Left, Left",
+         {PlayerAction::Forward, PlayerAction::Back, PlayerAction::Back},
+         200 - step,
+         false},
+        {"three .", std::vector<PlayerAction>(3, PlayerAction::FrameForward), 203, true},
+        {"Space, ,", {PlayerAction::PauseOrResume, PlayerAction::FrameBack}, 199, true},
+        {"Home", {PlayerAction::ToStart}, 0, false},
+        // Esc with a seek on its way: the seek's frame, then the dimming.
+        {"Right, Esc", {PlayerAction::Forward, PlayerAction::EndShow}, 200 + step, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                if (chdir(DATA_DIR.c_str()) != 0 || !freopen("/dev/null", "w", stdout))
+                    failChild("no " + DATA_DIR);
+                RecordingMonitor monitor;
+                bool pressed = false;
+                long escapedAt = -1;
+                int waitsAfter = 0;
+                bool pausedAtNext = false;
+                monitor.atFrame = [&](long frame) {
+                    if (!pressed && frame == 200) {
+                        pressed = true;
+                        for (const PlayerAction key : c.keys)
+                            frontend::usePlayerAction(key);
+                        return;
+                    }
+                    const bool escaped = std::find(c.keys.begin(), c.keys.end(),
+                                                   PlayerAction::EndShow) != c.keys.end();
+                    if (!pressed || escaped || escapedAt >= 0)
+                        return;
+                    if (waitsAfter++ == 0)
+                        pausedAtNext = frontend::showPaused();
+                    // Held a while, then Esc: paused or not, it ends the show.
+                    if (waitsAfter == 10) {
+                        escapedAt = frame;
+                        frontend::usePlayerAction(PlayerAction::EndShow);
+                    }
+                };
+                frontend::PlayOptions options;
+                options.stopSignals = false;
+                const int status = frontend::playShow(monitor, pc::TickMode::Virtual, options);
+                const auto at =
+                    std::find(monitor.shownFrames.begin(), monitor.shownFrames.end(), 200);
+                if (at == monitor.shownFrames.end() || at + 1 == monitor.shownFrames.end() ||
+                    *(at + 1) != c.next || pausedAtNext != c.paused)
+                    failChild("the frames shown are " + runsOf(monitor.shownFrames));
+                if (escapedAt < 0)
+                    escapedAt = c.next;  // Esc came with the keys
+                // The dimming: 15 frames after Esc, the last of them without a wait.
+                const long after = monitor.shownFrames.back() - escapedAt;
+                if (status != 0 || after < 12 || after > 15)
+                    failChild("status " + std::to_string(status) + ", " + std::to_string(after) +
+                              " frames after Esc: " + runsOf(monitor.shownFrames));
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(0), "^$");
+    }
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include "driver/show_entry.h"
 #include "frontends/common/show_host.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace {
 

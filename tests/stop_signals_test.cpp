@@ -18,7 +18,7 @@
 #include <string>
 
 #include "frontends/common/show_host.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 #include "platform/pc.h"
 #include "tests/picture_fixtures.h"
 #include "tests/program_runner.h"

@@ -90,7 +90,7 @@ GuardedFrame outlinedCells(const std::vector<Cell>& cells) {
 
 // --- The font itself --------------------------------------------------------
 
-// Fails while platform/rom-font.txt is still blank; the tests below that compare
+// Fails while platform/emulated/rom-font.txt is still blank; the tests below that compare
 // drawings only mean something once the glyphs have ink.
 TEST(RomFont, PrintableCharactersHaveInkAndTheSpaceIsBlank) {
     EXPECT_TRUE(blank(' '));

@@ -1,4 +1,4 @@
-// Turns the ASCII-art font (platform/rom-font.txt) into the C++ source of the
+// Turns the ASCII-art font (platform/emulated/rom-font.txt) into the C++ source of the
 // 1,024-byte ROM font table. The text format is described in rom_font_format.h.
 #include <cstdio>
 #include <fstream>
@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
     // The table itself is writable so that a front end can put another PC's font
     // in its place (loadRomFont); the show sees it only through a const reference.
     out << "// Generated from rom-font.txt by make_rom_font. Do not edit.\n"
-           "#include \"platform/machine.h\"\n#include \"platform/pc.h\"\n\nnamespace pc {\n\n"
+           "#include \"platform/emulated/machine.h\"\n#include \"platform/pc.h\"\n\nnamespace pc "
+           "{\n\n"
            "uint8_t machine::romFontTable[ROM_FONT_BYTES] = {\n";
     for (int code = 0; code < romfont::CHARACTERS; ++code) {
         out << "   ";

@@ -1,4 +1,4 @@
-// The ROM font as readable text (platform/rom-font.txt) and as the 1,024-byte
+// The ROM font as readable text (platform/emulated/rom-font.txt) and as the 1,024-byte
 // table: 8 bytes a character for codes 0..127, top row first, bit 7 leftmost.
 //
 // The text: lines starting with '#' are comments and blank lines are skipped;

@@ -55,14 +55,14 @@ case "$what" in
         install_packages $BUILD_PACKAGES
         cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKELVINOS_TESTS=OFF >/dev/null
         cmake --build build -j "$jobs" --target kelvinos2 kelvinos2-render
-        exec ./build/frontends/window/kelvinos2 "$@"
+        exec ./build/bin/kelvinos2 "$@"
         ;;
     test)
         # shellcheck disable=SC2086
         install_packages $BUILD_PACKAGES $TEST_PACKAGES
         # The web page's browser test drives chromium through playwright-core.
         command -v npm >/dev/null 2>&1 || install_packages nodejs npm
-        npm install --prefix web --no-audit --no-fund --loglevel=error
+        npm install --prefix frontends/web --no-audit --no-fund --loglevel=error
         cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVINOS_WERROR=ON -DKELVINOS_TESTS=ON
         cmake --build build-test -j "$jobs"
         ctest --test-dir build-test --output-on-failure -j "$jobs"
@@ -96,9 +96,9 @@ case "$what" in
         cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKELVINOS_TESTS=OFF >/dev/null
         cmake --build build -j "$jobs" --target kelvinos-dos
         # DOSBox's drive C: the program with the pictures beside it.
-        drive=build/dos/drive-c
+        drive=build/platform/dos/drive-c
         mkdir -p "$drive"
-        cp build/dos/KELVINOS.COM data/KELV2.PCX data/GARRA.PCX data/SCEN2.PCX "$drive"/
+        cp build/platform/dos/KELVINOS.COM data/KELV2.PCX data/GARRA.PCX data/SCEN2.PCX "$drive"/
         echo "KELVINOS.COM is in $drive; playing it in DOSBox (type exit to leave DOSBox)" >&2
         exec dosbox -c "mount c \"$(pwd)/$drive\"" -c "c:" -c KELVINOS
         ;;

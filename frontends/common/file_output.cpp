@@ -21,7 +21,7 @@
 #include <system_error>
 
 #include "frontends/common/stop_signals.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace frontend {
 

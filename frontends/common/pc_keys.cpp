@@ -1,6 +1,6 @@
 #include "frontends/common/pc_keys.h"
 
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace frontend {
 

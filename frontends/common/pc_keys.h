@@ -8,7 +8,8 @@
 namespace frontend {
 
 struct PcKey {
-    enum class Kind { None, Character, ScanCode };
+    // Pause: the BIOS keeps that key to itself, so it puts nothing in the queue.
+    enum class Kind { None, Character, ScanCode, Pause };
     Kind kind = Kind::None;
     uint8_t code = 0;  // the character byte, or the scan code
     bool operator==(const PcKey&) const = default;
@@ -19,6 +20,9 @@ constexpr PcKey character(uint8_t code) {
 }
 constexpr PcKey scanCode(uint8_t code) {
     return {PcKey::Kind::ScanCode, code};
+}
+constexpr PcKey pauseKey() {
+    return {PcKey::Kind::Pause, 0};
 }
 
 // Character bytes of keys that have a name rather than a letter.
@@ -49,7 +53,7 @@ inline constexpr uint8_t F11 = 133;
 inline constexpr uint8_t F12 = 134;
 }  // namespace scan_code
 
-// Puts the key's bytes into the keyboard queue; a None key puts nothing.
+// Puts the key's bytes into the keyboard queue; None and Pause put nothing.
 void pushPcKey(PcKey key);
 
 }  // namespace frontend

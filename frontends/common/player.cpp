@@ -91,39 +91,60 @@ bool parseStartFrame(const std::string& text, long& frame, std::string& error) {
     return true;
 }
 
-PlayerKey playerKeyFor(PcKey key) {
-    if (key == character(key_byte::SPACE))
-        return PlayerKey::PauseOrResume;
-    if (key == scanCode(scan_code::LEFT))
-        return PlayerKey::Back;
-    if (key == scanCode(scan_code::RIGHT))
-        return PlayerKey::Forward;
-    if (key == scanCode(scan_code::HOME))
-        return PlayerKey::ToStart;
-    return PlayerKey::None;
-}
-
-void usePlayerKey(PlayerKey key) {
-    switch (key) {
-        case PlayerKey::PauseOrResume:
+bool usePlayerAction(PlayerAction action) {
+    const long last = kelvinos::SHOW_FRAMES - 1;
+    switch (action) {
+        case PlayerAction::PauseOrResume:
             if (showPaused()) {
                 resumeShow();
             } else {
                 pauseShow();
             }
-            return;
-        case PlayerKey::Back:
-            seekShow(std::max(0L, shownFrame()) - SEEK_STEP_FRAMES);
-            return;
-        case PlayerKey::Forward:
-            seekShow(std::max(0L, shownFrame()) + SEEK_STEP_FRAMES);
-            return;
-        case PlayerKey::ToStart:
+            return true;
+        case PlayerAction::Back:
+            seekShow(std::max(0L, seekTarget() - SEEK_STEP_FRAMES));
+            return true;
+        case PlayerAction::Forward:
+            seekShow(std::min(last, seekTarget() + SEEK_STEP_FRAMES));
+            return true;
+        case PlayerAction::ToStart:
             seekShow(0);
-            return;
-        case PlayerKey::None:
-            return;
+            return true;
+        case PlayerAction::ToEnd:
+            seekShow(last);
+            return true;
+        case PlayerAction::FrameBack:
+        case PlayerAction::FrameForward:
+            pauseShow();
+            seekShow(
+                std::clamp(seekTarget() + (action == PlayerAction::FrameBack ? -1 : 1), 0L, last));
+            return true;
+        case PlayerAction::EndShow:
+            endShow();
+            return true;
+        case PlayerAction::None:
+        case PlayerAction::CycleSubtitles:
+        case PlayerAction::ToggleFullscreen:
+        case PlayerAction::Screenshot:
+            return false;
     }
+    return false;
+}
+
+PlayerAction takeKey(PcKey key, bool repeat, OnScreenDisplay& display) {
+    const PlayerAction action = playerActionFor(key);
+    if (action == PlayerAction::None) {
+        pushPcKey(key);
+        return PlayerAction::None;
+    }
+    if (repeat && !actionRepeats(action))
+        return PlayerAction::None;
+    if (!usePlayerAction(action))
+        return action;
+    // Where the show went; after a resume, for a moment, where it goes on from.
+    if (action != PlayerAction::EndShow)
+        display.positionMoved(steadyMillis());
+    return PlayerAction::None;
 }
 
 }  // namespace frontend

@@ -1,13 +1,15 @@
 // The player's side of the keyboard and the command line: where in the show
-// to start, and the keys that pause it and move through it. These keys are
-// the player's own and never reach the show (which reacts to ESC alone).
+// to start, and what the keys that pause it and move through it do. These
+// keys are the player's own and never reach the show (which reacts to ESC
+// alone, and gets that through here).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "frontends/common/pc_keys.h"
-#include "platform/frontend.h"
+#include "frontends/common/on_screen_display.h"
+#include "frontends/common/player_keys.h"
+#include "platform/emulated/emulator.h"
 
 namespace frontend {
 
@@ -28,13 +30,16 @@ bool parseShowTime(const std::string& text, int64_t& millis);
 bool parseStartTime(const std::string& text, long& frame, std::string& error);
 bool parseStartFrame(const std::string& text, long& frame, std::string& error);
 
-enum class PlayerKey { None, PauseOrResume, Back, Forward, ToStart };
+// Does what a player's key asks of the show being played (frontend::playShow):
+// pause and resume, the steps and the jumps (each from where the last one is
+// going, so that no press is lost), and Esc. False for None and for what the
+// front end does itself: subtitles, fullscreen, screenshot.
+bool usePlayerAction(PlayerAction action);
 
-// Space pauses and resumes; Left and Right go back and forward five seconds;
-// Home goes to the start.
-PlayerKey playerKeyFor(PcKey key);
-
-// Does what the key asks of the show being played (frontend::playShow).
-void usePlayerKey(PlayerKey key);
+// A key from a front end's keyboard, `repeat` if it came from holding the key
+// down: the show's into its keyboard queue; the player's done here where they
+// are the timeline's, and `display` told where the show went. Returns what is
+// left to the front end (subtitles, fullscreen, screenshot), or None.
+PlayerAction takeKey(PcKey key, bool repeat, OnScreenDisplay& display);
 
 }  // namespace frontend

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "driver/show_entry.h"
+#include "frontends/common/pc_keys.h"
 #include "frontends/common/stop_signals.h"
 #include "platform/pc.h"
 
@@ -122,6 +123,12 @@ class Host final : public pc::Monitor {
     bool paused() const { return paused_; }
     void seek(long frame);
     long frame() const { return presents_ - 1; }
+    long target() const {
+        if (abandoned_)
+            return seekTo_;
+        return unseen_ ? showFrom_ : std::max(0L, frame());
+    }
+    void end();
 
     // The show ended the process: the console back, with whatever it was kept from.
     void restoreConsole() { console_.show(true); }
@@ -140,7 +147,8 @@ class Host final : public pc::Monitor {
     bool unseen_ = false;
     bool paused_ = false;
     long seekTo_ = 0;
-    bool abandoned_ = false;  // this run was stopped to seek
+    bool abandoned_ = false;       // this run was stopped to seek
+    bool escapeOnReveal_ = false;  // Esc came while a seek was on its way
 };
 
 std::atomic<Host*> playing{nullptr};
@@ -237,6 +245,10 @@ void Host::reveal() {
     startTicks(mode_);
     if (paused_)
         pc::pauseTicks();
+    if (escapeOnReveal_) {
+        escapeOnReveal_ = false;
+        pc::pushKey(key_byte::ESC);
+    }
     monitor_.modeSet(pc::vgaState().mode);
 }
 
@@ -253,6 +265,17 @@ void Host::resume() {
         return;
     paused_ = false;
     pc::resumeTicks();
+}
+
+void Host::end() {
+    resume();
+    // A rerun on its way starts from a machine just reset: the key waits for
+    // the frame it goes to.
+    if (unseen_ || abandoned_) {
+        escapeOnReveal_ = true;
+    } else {
+        pc::pushKey(key_byte::ESC);
+    }
 }
 
 void Host::seek(long frame) {
@@ -305,6 +328,17 @@ void seekShow(long frame) {
 long shownFrame() {
     const Host* host = playing.load();
     return host ? host->frame() : -1;
+}
+long seekTarget() {
+    const Host* host = playing.load();
+    return host ? host->target() : 0;
+}
+void endShow() {
+    if (Host* host = playing.load()) {
+        host->end();
+    } else {
+        pc::pushKey(key_byte::ESC);  // a monitor on its own: the key as it is
+    }
 }
 
 }  // namespace frontend

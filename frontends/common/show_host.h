@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace frontend {
 
@@ -48,7 +48,7 @@ int playShow(pc::Monitor& monitor, pc::TickMode mode, const PlayOptions& options
 // --- The player's controls, for the show that playShow is playing -------------
 // Called on the show's thread: from a monitor's event handling (inside its
 // idle), or, on the web page, between the show's slices. Without a show playing
-// they do nothing.
+// they do nothing (but endShow).
 
 // Pause: the ticks stop and the picture stays; resume goes on from the moment
 // of the resume, no tick lost or doubled.
@@ -63,5 +63,15 @@ void seekShow(long frame);
 
 // The frame on the monitor now (from 0), or -1 before the first.
 long shownFrame();
+
+// Where the show is going: the frame of a seek not yet shown, else the one on
+// the monitor (0 before the first). Steps start from here, so that keys
+// pressed faster than the picture follows still add up.
+long seekTarget();
+
+// Esc, paused or not: the show goes on, and its keyboard gets ESC, at once or
+// as soon as a seek on its way has shown its frame; the show then ends as
+// ever, dimming first. Without a show playing, ESC goes to the keyboard as it is.
+void endShow();
 
 }  // namespace frontend

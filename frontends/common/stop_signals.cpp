@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace frontend {
 

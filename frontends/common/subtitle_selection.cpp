@@ -2,9 +2,9 @@
 
 namespace frontend {
 
-void SubtitleSelection::cycle(long frame) {
+void SubtitleSelection::cycle(long frame, bool note) {
     choice_ = nextSubtitleChoice(choice_);
-    chosenAt_ = frame;
+    chosenAt_ = note ? frame : -1;
 }
 
 SubtitleSelection::Shown SubtitleSelection::shownAt(long frame) const {

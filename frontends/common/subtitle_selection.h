@@ -16,8 +16,9 @@ class SubtitleSelection {
     bool on() const { return choice_ != SubtitleChoice::Off; }
 
     // The key: off, Portuguese, English, off. Pressed at `frame`, the new
-    // choice is named for a moment (NOTE_FRAMES) while no caption is on screen.
-    void cycle(long frame);
+    // choice is named for a moment (NOTE_FRAMES) while no caption is on
+    // screen, unless `note` is false (the player's display names it).
+    void cycle(long frame, bool note = true);
     static constexpr long NOTE_FRAMES = 36;
 
     struct Shown {

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "driver/show_entry.h"
 #include "frontends/common/caption_text.h"
-#include "script/caption_timeline.h"
-#include "script/caption_translations.h"
 
 namespace frontend {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 #include "platform/pc.h"
 
 namespace render {

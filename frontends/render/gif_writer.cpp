@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "frontends/render/gif_colour_order.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace render {
 

@@ -36,7 +36,7 @@
 #include "frontends/render/trace_writer.h"
 #include "frontends/render/video_pipe.h"
 #include "frontends/render/webp_writer.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 #include "platform/pc.h"
 
 namespace {

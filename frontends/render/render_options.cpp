@@ -54,6 +54,7 @@ const char* const USAGE =
     "  --scale K        every pixel K x K (1 to 16; default 1: 320 x 200)\n"
     "  --aspect         show the screen as 4:3, 320 x 240 at scale 1 (default for video)\n"
     "  --no-aspect      keep the screen's 320 x 200 pixels (default for GIF and PNG)\n"
+    "  --no-osd         taken as kelvinos2 takes it; no output ever has the players' display\n"
     "  --help           show this help\n"
     "  --version        show the version\n";
 
@@ -175,6 +176,8 @@ Options parseOptions(int argc, char** argv) {
             if (options.aspect && *options.aspect != aspect)
                 usageError("--aspect and --no-aspect contradict each other: give one of them");
             options.aspect = aspect;
+        } else if (arg == "--no-osd") {
+            // The players' option: nothing of their display is ever exported.
         } else {
             usageError("unknown option \"" + arg + "\"");
         }

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "frontends/render/video_file_check.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 extern char** environ;
 

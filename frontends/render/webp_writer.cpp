@@ -9,7 +9,7 @@
 #include <memory>
 #include <thread>
 
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace render {
 

@@ -9,7 +9,7 @@
 
 #include "frontends/common/present.h"
 #include "frontends/terminal/picture_layout.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace terminal {
 

@@ -158,6 +158,15 @@ Rgb colourOf256(uint8_t index) {
             static_cast<uint8_t>(CUBE_LEVELS[i % 6])};
 }
 
+void ScreenState::uncover() {
+    if (coveredRow < 0)
+        return;
+    if (staleRows.size() <= static_cast<size_t>(coveredRow))
+        staleRows.resize(static_cast<size_t>(coveredRow) + 1, false);
+    staleRows[static_cast<size_t>(coveredRow)] = true;
+    coveredRow = -1;
+}
+
 void encodeChanges(const CellGrid& next, const Layout& layout, ColourDepth depth,
                    ScreenState& screen, std::string& out, const std::vector<bool>* rows) {
     Writer writer(depth, screen, out);
@@ -171,16 +180,23 @@ void encodeChanges(const CellGrid& next, const Layout& layout, ColourDepth depth
         screen.shown.width = next.width;
         screen.shown.height = next.height;
         screen.shown.cells.assign(next.cells.size(), Cell{});
+        screen.staleRows.clear();
     }
     for (int row = 0; row < next.height; ++row) {
-        if (!fresh && rows && !(*rows)[static_cast<size_t>(row)])
+        if (row == screen.coveredRow)
+            continue;
+        const bool stale = !fresh && static_cast<size_t>(row) < screen.staleRows.size() &&
+                           screen.staleRows[static_cast<size_t>(row)];
+        if (stale)
+            screen.staleRows[static_cast<size_t>(row)] = false;
+        if (!fresh && !stale && rows && !(*rows)[static_cast<size_t>(row)])
             continue;
         int cursor = -1;  // the cursor's column in this row after our last cell, -1 before it
         for (int column = 0; column < next.width; ++column) {
             const size_t i = static_cast<size_t>(row) * next.width + column;
             const Cell cell = {asShown(next.cells[i].top, depth),
                                asShown(next.cells[i].bottom, depth)};
-            if (!fresh && cell == screen.shown.cells[i])
+            if (!fresh && !stale && cell == screen.shown.cells[i])
                 continue;
             if (cursor < 0) {
                 writer.moveTo(layout.left + column, layout.top + row);

@@ -24,6 +24,14 @@ Rgb colourOf256(uint8_t index);
 struct ScreenState {
     CellGrid shown;  // empty: nothing of the picture is on the screen
     std::optional<Rgb> foreground, background;
+    // A cell row of the picture that something else covers (the status row):
+    // never written while covered; -1 for none.
+    int coveredRow = -1;
+    // Cell rows whose cells on the screen are not those of `shown` (they were
+    // covered): written whole the next time.
+    std::vector<bool> staleRows;
+    // The covered row, no longer covered: written whole the next time.
+    void uncover();
 };
 
 // Appends to `out` what brings the terminal from `screen` to `next` drawn at

@@ -15,7 +15,7 @@
 #include "frontends/terminal/terminal_modes.h"
 #include "frontends/terminal/terminal_monitor.h"
 #include "frontends/terminal/terminal_signals.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace terminal {
 
@@ -71,7 +71,7 @@ int run(const Options& options) {
         return fail(std::string("pipe: ") + std::strerror(errno));
 
     TerminalMonitor monitor(options.colours256 ? ColourDepth::Palette256 : ColourDepth::TrueColour,
-                            STDIN_FILENO, STDOUT_FILENO, wake[0], options.subtitles);
+                            STDIN_FILENO, STDOUT_FILENO, wake[0], options.subtitles, options.osd);
     installTerminalSignals(wake[1]);
     tickWakeFd.store(wake[1]);
     frontend::PlayOptions play;

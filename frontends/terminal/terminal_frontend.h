@@ -13,6 +13,7 @@ struct Options {
     bool colours256 = false;  // the 256-colour cube instead of 24-bit colour
     frontend::SubtitleChoice subtitles = frontend::SubtitleChoice::Off;
     long startFrame = 0;  // the first frame shown (from 0)
+    bool osd = true;      // the player's status row
 };
 
 // Plays the show in the terminal on standard input and output; returns the

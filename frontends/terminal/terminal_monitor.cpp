@@ -11,6 +11,7 @@
 
 #include "frontends/common/player.h"
 #include "frontends/common/show_host.h"
+#include "frontends/terminal/status_row.h"
 #include "frontends/terminal/subtitle_rows.h"
 #include "frontends/terminal/terminal_modes.h"
 #include "frontends/terminal/terminal_signals.h"
@@ -37,8 +38,13 @@ int64_t nowMicros() {
 }  // namespace
 
 TerminalMonitor::TerminalMonitor(ColourDepth depth, int inputFd, int outputFd, int wakeFd,
-                                 frontend::SubtitleChoice subtitles)
-    : depth_(depth), inputFd_(inputFd), wakeFd_(wakeFd), output_(outputFd), subtitles_(subtitles) {}
+                                 frontend::SubtitleChoice subtitles, bool osd)
+    : depth_(depth),
+      inputFd_(inputFd),
+      wakeFd_(wakeFd),
+      output_(outputFd),
+      subtitles_(subtitles),
+      display_(osd) {}
 
 void TerminalMonitor::modeSet(uint8_t mode) {
     if (mode == pc::MODE_GRAPHICS) {
@@ -46,7 +52,7 @@ void TerminalMonitor::modeSet(uint8_t mode) {
         graphics_ = true;
         relayout();
         screen_ = ScreenState{};
-        changed_ = true;
+        changes_.markChanged();
     } else {
         graphics_ = false;
         output_.discard();  // the alternate screen it was for goes away
@@ -55,26 +61,25 @@ void TerminalMonitor::modeSet(uint8_t mode) {
 }
 
 void TerminalMonitor::portWritten(uint16_t port, uint8_t) {
-    if (port == pc::PORT_DAC_DATA || port == pc::PORT_DAC_PIXEL_MASK)
-        changed_ = true;
-}
-
-long TerminalMonitor::shownFrame() const {
-    const long hosted = frontend::shownFrame();
-    return hosted >= 0 ? hosted : frames_ - 1;
+    changes_.portWritten(port);
 }
 
 void TerminalMonitor::framePresented() {
-    ++frames_;
-    changed_ = true;
+    changes_.framePresented();
+}
+
+frontend::OsdView TerminalMonitor::displayNow() const {
+    return display_.viewAt(frontend::steadyMillis(), changes_.shownFrame(), frontend::showPaused());
 }
 
 void TerminalMonitor::idle() {
     handleSignals();
     if (graphics_ && !pc::stopRequested()) {
         output_.flush();
+        if (displayNow() != statusShown_)
+            changes_.markChanged();
         // Only a picture written whole makes a new one worth encoding.
-        if (output_.empty() && changed_)
+        if (output_.empty() && changes_.changed())
             draw();
     }
     waitForEvents();
@@ -88,7 +93,7 @@ void TerminalMonitor::handleSignals() {
         output_.discard();
         reapplyGraphicsMode();
         screen_ = ScreenState{};
-        changed_ = true;
+        changes_.markChanged();
     }
     if (takeResized() && graphics_)
         relayout();
@@ -98,7 +103,7 @@ void TerminalMonitor::suspend() {
     output_.discard();
     suspendProgram();
     screen_ = ScreenState{};
-    changed_ = true;
+    changes_.markChanged();
 }
 
 void TerminalMonitor::relayout() {
@@ -112,25 +117,52 @@ void TerminalMonitor::relayout() {
     layout_ = next;
     screen_ = ScreenState{};
     tooSmallShown_ = false;
-    changed_ = true;
+    changes_.markChanged();
 }
 
 void TerminalMonitor::draw() {
-    changed_ = false;
+    changes_.take();
     bytes_.clear();
     if (fits_) {
         // A screen drawn anew is cleared first, the subtitle rows with it.
         const bool cleared = screen_.shown.cells.empty();
+        const frontend::OsdView view = displayNow();
+        // The status row lies over the terminal's last row: picture, subtitle or none.
+        const int statusRow = layout_.rows - 1;
+        const int pictureRow = statusRow - layout_.top;
+        const bool overSubtitles = layout_.subtitleRows > 0 && statusRow >= layout_.subtitleTop() &&
+                                   statusRow < layout_.subtitleTop() + layout_.subtitleRows;
+        const bool uncovering = !cleared && statusShown_.visible() && !view.visible();
+        if (uncovering && !overSubtitles) {
+            encodeStatusRow(view, statusRow, layout_.columns, depth_, bytes_);
+            screen_.foreground.reset();
+            screen_.background.reset();
+        }
+        if (view.visible() && pictureRow >= 0 && pictureRow < layout_.cellRows()) {
+            screen_.coveredRow = pictureRow;
+        } else {
+            screen_.uncover();
+        }
         sampler_.sample(pc::vgaState(), layout_, cells_, sampledRows_);
         encodeChanges(cells_, layout_, depth_, screen_, bytes_, &sampledRows_);
-        const auto shown = subtitles_.shownAt(shownFrame());
-        if (layout_.subtitleRows > 0 && (cleared || shown != subtitleShown_)) {
+        const auto shown = subtitles_.shownAt(changes_.shownFrame());
+        bool subtitlesWritten = false;
+        if (layout_.subtitleRows > 0 &&
+            (cleared || shown != subtitleShown_ || (uncovering && overSubtitles))) {
             encodeSubtitleRows(shown.text, layout_.subtitleTop(), layout_.subtitleRows,
                                layout_.columns, bytes_);
             screen_.foreground.reset();
             screen_.background.reset();
+            subtitlesWritten = true;
         }
         subtitleShown_ = shown;
+        if (view.visible() &&
+            (cleared || view != statusShown_ || (subtitlesWritten && overSubtitles))) {
+            encodeStatusRow(view, statusRow, layout_.columns, depth_, bytes_);
+            screen_.foreground.reset();
+            screen_.background.reset();
+        }
+        statusShown_ = view;
     } else if (!tooSmallShown_) {
         tooSmallShown_ = true;
         bytes_ = tooSmallMessage(layout_.columns, layout_.rows);
@@ -176,25 +208,26 @@ void TerminalMonitor::readKeys(int64_t now) {
 
 void TerminalMonitor::deliver(const std::vector<Key>& keys) {
     for (const Key& key : keys) {
-        if (const frontend::PlayerKey playerKey = frontend::playerKeyFor(key);
-            playerKey != frontend::PlayerKey::None) {
-            frontend::usePlayerKey(playerKey);  // the player's, never the show's
-        } else if (key.kind == Key::Kind::ScanCode) {
-            frontend::pushPcKey(key);
-        } else if (key.code == CTRL_C) {
+        if (key == frontend::character(CTRL_C)) {
             // The keyboard is raw, so Ctrl-C is a byte here, not SIGINT; it ends the show the same
             // way.
             pc::requestStop(128 + SIGINT);
             return;
-        } else if (key.code == CTRL_Z) {
+        }
+        if (key == frontend::character(CTRL_Z)) {
             suspend();
-        } else if (key.code == 's' || key.code == 'S') {
-            // The player's key, not the show's.
-            subtitles_.cycle(shownFrame());
+            continue;
+        }
+        // Terminals send no key repeats of their own: a held key is many presses.
+        // F11 and F12 are the terminal's own business: fullscreen is its window's,
+        // and screenshots are the window's.
+        if (frontend::takeKey(key, false, display_) == frontend::PlayerAction::CycleSubtitles) {
+            // The display names the new choice; without it, the rows below the picture do.
+            subtitles_.cycle(changes_.shownFrame(), !display_.on());
+            display_.say(frontend::subtitleChoiceName(subtitles_.choice()),
+                         frontend::steadyMillis());
             relayout();
-            changed_ = true;
-        } else {
-            frontend::pushPcKey(key);
+            changes_.markChanged();
         }
     }
 }

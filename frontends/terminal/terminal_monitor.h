@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "frontends/common/on_screen_display.h"
+#include "frontends/common/picture_changes.h"
 #include "frontends/common/present.h"
 #include "frontends/common/subtitle_selection.h"
 #include "frontends/terminal/cell_sampler.h"
@@ -13,7 +15,7 @@
 #include "frontends/terminal/key_decoder.h"
 #include "frontends/terminal/picture_layout.h"
 #include "frontends/terminal/picture_output.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace terminal {
 
@@ -22,8 +24,10 @@ class TerminalMonitor : public pc::Monitor {
     // Keys come from `inputFd`, the picture goes to `outputFd` (the terminal of
     // openTerminal); a byte on `wakeFd` (the tick, a signal) ends a wait early.
     // Subtitles, while on, go on the rows below the picture; S changes them.
+    // The player's display, with `osd`, goes on the terminal's last row.
     TerminalMonitor(ColourDepth depth, int inputFd, int outputFd, int wakeFd,
-                    frontend::SubtitleChoice subtitles = frontend::SubtitleChoice::Off);
+                    frontend::SubtitleChoice subtitles = frontend::SubtitleChoice::Off,
+                    bool osd = true);
 
     void modeSet(uint8_t mode) override;
     void portWritten(uint16_t port, uint8_t value) override;
@@ -43,13 +47,15 @@ class TerminalMonitor : public pc::Monitor {
     void waitForEvents();
     void readKeys(int64_t nowMicros);
     void deliver(const std::vector<Key>& keys);
+    frontend::OsdView displayNow() const;
+    void encodeStatus(const frontend::OsdView& view, bool redrawn);
 
     ColourDepth depth_;
     int inputFd_;
     int wakeFd_;
     PictureOutput output_;
     bool graphics_ = false;
-    bool changed_ = false;  // a present or a colour change since the last draw
+    frontend::PictureChanges changes_;  // a present or a colour change since the last draw
     bool fits_ = false;
     bool tooSmallShown_ = false;
     Layout layout_;
@@ -61,11 +67,9 @@ class TerminalMonitor : public pc::Monitor {
     KeyDecoder decoder_;
     std::vector<Key> keys_;
     frontend::SubtitleSelection subtitles_;
-    // The show's frame on screen: the host's count, which seeking moves, or
-    // this monitor's own where it runs without one (tests).
-    long shownFrame() const;
-    long frames_ = 0;  // presents so far
     frontend::SubtitleSelection::Shown subtitleShown_;
+    frontend::OnScreenDisplay display_;
+    frontend::OsdView statusShown_;  // what the status row shows
 };
 
 }  // namespace terminal

@@ -65,15 +65,12 @@ PcKey cursorKeyFor(SDL_Keycode key, bool numLock) {
 
 }  // namespace
 
-WindowKey windowKeyFor(SDL_Keycode key, uint16_t modifiers) {
-    const bool alt = (modifiers & KMOD_ALT) != 0;
-    if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)))
-        return WindowKey::ToggleFullscreen;
-    if (key == SDLK_F12)
-        return WindowKey::Screenshot;
-    if (key == SDLK_s && (modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0)
-        return WindowKey::CycleSubtitles;
-    return WindowKey::None;
+bool isFullscreenShortcut(SDL_Keycode key, uint16_t modifiers) {
+    return (modifiers & KMOD_ALT) != 0 && (key == SDLK_RETURN || key == SDLK_KP_ENTER);
+}
+
+bool textMayBePlayerKeys(uint16_t modifiers) {
+    return (modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0;
 }
 
 PcKey pcKeyFor(SDL_Keycode key, uint16_t modifiers) {
@@ -95,6 +92,12 @@ PcKey pcKeyFor(SDL_Keycode key, uint16_t modifiers) {
     }
     if (key >= SDLK_F1 && key <= SDLK_F10)
         return scanCode(static_cast<uint8_t>(scan::F1 + (key - SDLK_F1)));
+    if (key == SDLK_F11)
+        return scanCode(scan::F11);
+    if (key == SDLK_F12)
+        return scanCode(scan::F12);
+    if (key == SDLK_PAUSE)
+        return frontend::pauseKey();
     // Control letters give their control codes; the text input leaves them out.
     if (ctrl && !alt && key >= SDLK_a && key <= SDLK_z)
         return character(static_cast<uint8_t>(key - SDLK_a + 1));

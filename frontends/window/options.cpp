@@ -18,6 +18,8 @@ const char* const USAGE =
     "  --terminal          play in the terminal even where a window could be opened\n"
     "  --256-colours       in the terminal, use 256 colours instead of 24-bit colour\n"
     "  --raw-screenshots   F12 saves the 320 x 200 picture as it is, without aspect correction\n"
+    "  --no-osd            no display over the picture (the time and position while paused\n"
+    "                      and after a seek, and what S and F12 did)\n"
     "  --start TIME        start at TIME into the show: seconds (75, 72.5) or m:ss (1:15)\n"
     "  --start-frame N     start at frame N (from 0; 18.2065 frames a second)\n"
     "  --present-log FILE  write the time of every present, against its tick, to FILE\n"
@@ -25,15 +27,16 @@ const char* const USAGE =
     "  --version           show the version\n"
     "\n"
     "Keys in the window and the terminal:\n"
-    "  Esc                 end the show (the picture dims, then the program ends)\n"
+    "  Esc                 end the show, paused or not (the picture dims, then it ends)\n"
     "  Space, Pause        pause, and go on from there\n"
     "  Left, Right         back and forward 5 seconds\n"
-    "  Home                back to the start\n"
+    "  Home, End           to the start, to the last frame\n"
+    "  , and .             one frame back and forward, pausing\n"
     "  S                   subtitles: Portuguese, English, off\n"
-    "These keys are the player's own and never reach the show, which ignores them\n"
-    "anyway (only Esc changes what it does); every other key goes to the show.\n"
+    "These keys are the player's own; every other key goes to the show, which\n"
+    "reacts to Esc alone.\n"
     "Keys in the window:\n"
-    "  Alt+Enter, F11      switch between window and fullscreen\n"
+    "  F11, Alt+Enter      switch between window and fullscreen\n"
     "  F12                 save a screenshot as kelvinos2-NNNN.png in the current directory\n"
     "                      (1600 x 1200, each pixel 5 x 6 as the monitor showed it)\n"
     "Keys in the terminal:\n"
@@ -102,6 +105,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv,
             options.colours256 = true;
         } else if (arg == "--raw-screenshots") {
             options.rawScreenshots = true;
+        } else if (arg == "--no-osd") {
+            options.osd = false;
         } else {
             return fail("unknown option \"" + arg + "\"");
         }

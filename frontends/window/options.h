@@ -17,6 +17,7 @@ struct Options {
     std::string fontPath;         // a 1,024-byte ROM font to play with, if any
     frontend::SubtitleChoice subtitles = frontend::SubtitleChoice::Off;
     long startFrame = 0;  // the first frame shown (from 0)
+    bool osd = true;      // the player's display: position while paused, after seeks and keys
 };
 
 struct ParsedCommandLine {

@@ -1,6 +1,6 @@
 #include "frontends/window/present_log.h"
 
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace window {
 

@@ -43,4 +43,15 @@ bool saveScreenshot(const std::string& dir, const pc::VgaState& vga, bool aspect
                               image.width, image.height, error);
 }
 
+ScreenshotReport takeScreenshotReport(const std::string& dir, const pc::VgaState& vga,
+                                      bool aspectCorrected) {
+    std::string name;
+    std::string error;
+    ScreenshotReport report;
+    report.saved = saveScreenshot(dir, vga, aspectCorrected, name, error);
+    report.message =
+        report.saved ? "Screenshot saved as " + name : "Cannot save a screenshot: " + error;
+    return report;
+}
+
 }  // namespace window

@@ -32,4 +32,13 @@ std::string nextScreenshotName(const std::string& dir);
 bool saveScreenshot(const std::string& dir, const pc::VgaState& vga, bool aspectCorrected,
                     std::string& name, std::string& error);
 
+// The same, said in words for the user: "Screenshot saved as
+// kelvinos2-0001.png" or "Cannot save a screenshot: WHY".
+struct ScreenshotReport {
+    bool saved = false;
+    std::string message;
+};
+ScreenshotReport takeScreenshotReport(const std::string& dir, const pc::VgaState& vga,
+                                      bool aspectCorrected);
+
 }  // namespace window

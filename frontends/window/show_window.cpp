@@ -10,6 +10,25 @@ namespace window {
 namespace {
 
 constexpr const char* TITLE = "Kelvinos 2";
+constexpr const char* PAUSED_TITLE = "Kelvinos 2 - Paused";
+
+// The display's own pixels are this many of the window's: one for every 240
+// rows of the picture, so it grows with the picture as the show's text does.
+int displayScale(const Viewport& view) {
+    return std::max(1, view.height / 240);
+}
+
+// `over` (straight alpha) over an opaque 0xAARRGGBB pixel.
+uint32_t blendOver(uint32_t under, const uint8_t* over) {
+    const uint32_t alpha = over[3];
+    if (alpha == 0)
+        return under;
+    auto mix = [alpha](uint32_t below, uint32_t above) {
+        return (above * alpha + below * (255 - alpha) + 127) / 255;
+    };
+    return 0xFF000000u | mix((under >> 16) & 0xFF, over[0]) << 16 |
+           mix((under >> 8) & 0xFF, over[1]) << 8 | mix(under & 0xFF, over[2]);
+}
 
 // How long after the window first appears its frame may still be learnt.
 constexpr Uint32 FRAME_WAIT_MS = 1000;
@@ -150,12 +169,93 @@ void ShowWindow::setSubtitle(bool bandOn, const std::string& text, bool dim) {
     bandDirty_ = true;
 }
 
+bool ShowWindow::setDisplay(const frontend::OsdView& view) {
+    if (view == display_)
+        return false;
+    display_ = view;
+    displayDirty_ = true;
+    return true;
+}
+
+void ShowWindow::setPaused(bool paused) {
+    if (paused == paused_)
+        return;
+    paused_ = paused;
+    SDL_SetWindowTitle(window_, paused ? PAUSED_TITLE : TITLE);
+}
+
+// The display over the picture: the picture's pixels under it are kept, so that
+// it can be drawn again over a picture that did not change, and taken away.
+void ShowWindow::drawDisplay(uint32_t* pixels, int pitch, const std::vector<RowBand>& bands,
+                             bool layoutChanged, std::vector<SDL_Rect>& rects) {
+    std::vector<bool> drawnRows;  // the window's rows the picture was drawn into just now
+    auto rowDrawn = [&](int y) {
+        if (drawnRows.empty()) {
+            drawnRows.assign(static_cast<size_t>(std::max(surface_->h, 1)), false);
+            for (const RowBand& band : bands) {
+                for (int row = band.first; row < band.first + band.count; ++row) {
+                    const int at = layout_.pictureTop + row;
+                    if (at >= 0 && at < surface_->h)
+                        drawnRows[static_cast<size_t>(at)] = true;
+                }
+            }
+        }
+        return drawnRows[static_cast<size_t>(y)];
+    };
+    auto touched = [&](const SDL_Rect& rect) {
+        for (int y = rect.y; y < rect.y + rect.h; ++y) {
+            if (rowDrawn(y))
+                return true;
+        }
+        return false;
+    };
+    const bool redo = displayDirty_ || layoutChanged;
+    if (!redo && (!overlayShown_ || !touched(overlayRect_)))
+        return;
+    displayDirty_ = false;
+
+    // Take the last one away where the picture was not drawn over it anew.
+    if (overlayShown_ && !layoutChanged) {
+        for (int y = 0; y < overlayRect_.h; ++y) {
+            if (rowDrawn(overlayRect_.y + y))
+                continue;
+            std::memcpy(pixels + (overlayRect_.y + y) * pitch + overlayRect_.x,
+                        underOverlay_.data() + static_cast<size_t>(y) * overlayRect_.w,
+                        static_cast<size_t>(overlayRect_.w) * 4);
+        }
+        rects.push_back(overlayRect_);
+    }
+    overlayShown_ = false;
+    if (redo) {
+        const Viewport view = viewport();
+        overlay_ = frontend::drawOsd(display_, view.width, displayScale(view));
+        overlayRect_ = {view.x, view.y + view.height - overlay_.height, overlay_.width,
+                        overlay_.height};
+    }
+    if (overlay_.width <= 0 || overlay_.height <= 0 || overlayRect_.y < 0)
+        return;
+    underOverlay_.resize(static_cast<size_t>(overlay_.width) * overlay_.height);
+    for (int y = 0; y < overlay_.height; ++y) {
+        uint32_t* row = pixels + (overlayRect_.y + y) * pitch + overlayRect_.x;
+        uint32_t* kept = underOverlay_.data() + static_cast<size_t>(y) * overlay_.width;
+        std::memcpy(kept, row, static_cast<size_t>(overlay_.width) * 4);
+        const uint8_t* over = overlay_.rgba.data() + static_cast<size_t>(y) * overlay_.width * 4;
+        for (int x = 0; x < overlay_.width; ++x)
+            row[x] = blendOver(kept[x], over + 4 * x);
+    }
+    overlayShown_ = true;
+    rects.push_back(overlayRect_);
+}
+
 void ShowWindow::draw(const pc::VgaState& vga, bool everything) {
     // The surface is made anew when the window's size changes.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface)
         return;
     const WindowLayout layout = layoutFor(surface->w, surface->h, bandOn_);
+    const bool layoutChanged =
+        everything || surface != surface_ || surface->w != scaler_.outputWidth() ||
+        layout.pictureHeight != scaler_.outputHeight() || layout.pictureTop != layout_.pictureTop;
     if (surface != surface_ || surface->w != scaler_.outputWidth() ||
         layout.pictureHeight != scaler_.outputHeight() || layout.pictureTop != layout_.pictureTop ||
         layout.bandHeight != layout_.bandHeight) {
@@ -186,17 +286,21 @@ void ShowWindow::draw(const pc::VgaState& vga, bool everything) {
     int pitch = 0;
     uint32_t* pixels = pixelsFor(surface, pitch);
     std::vector<RowBand> bands;
-    if (pixels)
+    std::vector<SDL_Rect> displayRects;
+    if (pixels) {
         bands = scaler_.draw(picture_.data(), pixels + layout_.pictureTop * pitch, pitch);
+        drawDisplay(pixels, pitch, bands, layoutChanged, displayRects);
+    }
     if (SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);
 
     std::vector<SDL_Rect> rects;
-    for (const RowBand& band : bands) {
-        SDL_Rect rect = {0, layout_.pictureTop + band.first, surface->w, band.count};
-        if (canvas_ && !takesOurPixels(surface))
+    for (const RowBand& band : bands)
+        rects.push_back({0, layout_.pictureTop + band.first, surface->w, band.count});
+    rects.insert(rects.end(), displayRects.begin(), displayRects.end());
+    if (canvas_ && !takesOurPixels(surface)) {
+        for (SDL_Rect& rect : rects)
             SDL_BlitSurface(canvas_, &rect, surface, &rect);
-        rects.push_back(rect);
     }
     if (everything) {
         // Above and below the picture and its band, the window is black.

@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "frontends/common/on_screen_display.h"
+#include "frontends/common/osd_overlay.h"
 #include "frontends/common/present.h"
 #include "frontends/window/picture_scaler.h"
 #include "frontends/window/subtitle_band.h"
 #include "frontends/window/window_layout.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace window {
 
@@ -43,6 +45,13 @@ class ShowWindow {
     // own note). Drawn with the next draw.
     void setSubtitle(bool bandOn, const std::string& text, bool dim);
 
+    // The player's display, laid over the bottom of the picture in the
+    // window only (never into what F12 saves). Drawn with the next draw;
+    // true if it differs from the last.
+    bool setDisplay(const frontend::OsdView& view);
+    // The title says "Paused" while paused.
+    void setPaused(bool paused);
+
     // Shows the VGA's frame memory through its DAC, scaled into the window,
     // and the subtitle band below it while that is on. Sends only what changed
     // since the last draw, unless `everything`: after the window was uncovered
@@ -51,6 +60,9 @@ class ShowWindow {
 
     // The window's pixels as last drawn, as RGB.
     bool readBack(std::vector<uint8_t>& rgb, int& width, int& height);
+
+    // Where the display lies in the window, in pixels; empty while it shows nothing.
+    SDL_Rect displayRect() const { return overlayShown_ ? overlayRect_ : SDL_Rect{}; }
 
     // Where the picture lies in the window, in pixels.
     Viewport viewport() const {
@@ -64,6 +76,8 @@ class ShowWindow {
     ShowWindow() = default;
     void showCursorUnlessFullscreen();
     uint32_t* pixelsFor(SDL_Surface* surface, int& pitch);
+    void drawDisplay(uint32_t* pixels, int pitch, const std::vector<RowBand>& bands,
+                     bool layoutChanged, std::vector<SDL_Rect>& rects);
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // the window's, as last seen
@@ -78,6 +92,13 @@ class ShowWindow {
     std::string subtitle_;
     bool subtitleDim_ = false;
     bool bandDirty_ = true;
+    frontend::OsdView display_;
+    bool displayDirty_ = false;
+    frontend::RgbaImage overlay_;
+    SDL_Rect overlayRect_{};              // where overlay_ went, in the window
+    bool overlayShown_ = false;           // the window shows it there now
+    std::vector<uint32_t> underOverlay_;  // the picture's pixels under it
+    bool paused_ = false;
     std::array<uint32_t, frontend::SCREEN_PIXELS> picture_{};
     // What picture_ was looked up from: rows of frame memory that are the same
     // under the same colours need no lookup again.

@@ -13,7 +13,7 @@
 #include "frontends/window/display_check.h"
 #include "frontends/window/present_log.h"
 #include "frontends/window/window_monitor.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace window {
 
@@ -86,6 +86,7 @@ int WindowFrontend::play() {
     settings.screenshotDir = startDir;
     settings.presentLog = presentLog.isOpen() ? &presentLog : nullptr;
     settings.subtitles = options_.subtitles;
+    settings.osd = options_.osd;
     WindowMonitor monitor(std::move(window_), settings);
 
     frontend::PlayOptions play;

@@ -3,7 +3,7 @@
 // plays in the terminal if no window opens after all.
 #include <string>
 
-#include "frontends/window/player_start.h"
+#include "frontends/launcher/player_start.h"
 #include "frontends/window/window_frontend.h"
 
 int main(int argc, char** argv) {

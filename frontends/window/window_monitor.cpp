@@ -1,5 +1,6 @@
 #include "frontends/window/window_monitor.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "frontends/common/player.h"
@@ -18,7 +19,10 @@ constexpr int MAX_WAIT_MS = 50;
 }  // namespace
 
 WindowMonitor::WindowMonitor(std::unique_ptr<ShowWindow> window, MonitorSettings settings)
-    : window_(std::move(window)), settings_(std::move(settings)), subtitles_(settings_.subtitles) {
+    : window_(std::move(window)),
+      settings_(std::move(settings)),
+      subtitles_(settings_.subtitles),
+      display_(settings_.osd) {
     SDL_StartTextInput();
 }
 
@@ -44,22 +48,14 @@ void WindowMonitor::modeSet(uint8_t mode) {
 }
 
 void WindowMonitor::portWritten(uint16_t port, uint8_t) {
-    // Only these change colours; the write index alone does not.
-    if (port == pc::PORT_DAC_DATA || port == pc::PORT_DAC_PIXEL_MASK)
-        dirty_ = true;
-}
-
-long WindowMonitor::shownFrame() const {
-    const long hosted = frontend::shownFrame();
-    return hosted >= 0 ? hosted : frames_ - 1;
+    changes_.portWritten(port);
 }
 
 void WindowMonitor::framePresented() {
-    ++frames_;
-    frame_ = shownFrame();
+    changes_.framePresented();
+    frame_ = changes_.shownFrame();
     frameWaiting_ = true;
     frameTick_ = pc::ticksDelivered();
-    dirty_ = true;
 }
 
 void WindowMonitor::idle() {
@@ -69,10 +65,13 @@ void WindowMonitor::idle() {
             handleEvent(event);
         if (pc::stopRequested())
             return;
-        if (window_)
+        if (window_) {
             window_->settlePlacement();
+            window_->setPaused(frontend::showPaused());
+            showDisplay();
+        }
         // Drawn here, after the present and its palette loads, not once per port write.
-        if (dirty_ || uncovered_)
+        if (changes_.changed() || uncovered_)
             redraw();
         // Waiting here rather than in SDL spares a round trip through the
         // display server on every tick.
@@ -86,7 +85,8 @@ void WindowMonitor::idle() {
 
 void WindowMonitor::redraw() {
     const bool everything = uncovered_;
-    dirty_ = uncovered_ = false;
+    changes_.take();
+    uncovered_ = false;
     if (!window_)
         return;
     showSubtitle();
@@ -124,16 +124,7 @@ void WindowMonitor::handleEvent(const SDL_Event& event) {
             handleKeyDown(event.key);
             return;
         case SDL_TEXTINPUT:
-            if (!window_)
-                return;
-            for (char byte : pcBytesForText(event.text.text)) {
-                if (swallowSubtitleKeyText_ && (byte == 's' || byte == 'S')) {
-                    swallowSubtitleKeyText_ = false;
-                    continue;
-                }
-                if (byte != ' ')  // the player's, taken as a key press
-                    pc::pushKey(static_cast<uint8_t>(byte));
-            }
+            handleText(event.text.text);
             return;
         default:
             return;
@@ -143,57 +134,73 @@ void WindowMonitor::handleEvent(const SDL_Event& event) {
 void WindowMonitor::handleKeyDown(const SDL_KeyboardEvent& key) {
     if (!window_)
         return;
-    switch (windowKeyFor(key.keysym.sym, key.keysym.mod)) {
-        case WindowKey::ToggleFullscreen:
-            if (!key.repeat)
-                window_->toggleFullscreen();
+    lastKeyRepeat_ = key.repeat != 0;
+    if (isFullscreenShortcut(key.keysym.sym, key.keysym.mod)) {
+        if (!key.repeat)
+            window_->toggleFullscreen();
+        uncovered_ = true;
+        return;
+    }
+    // Printable keys give nothing here: their characters come as text.
+    takeKey(pcKeyFor(key.keysym.sym, key.keysym.mod), lastKeyRepeat_);
+}
+
+void WindowMonitor::handleText(const char* text) {
+    if (!window_)
+        return;
+    const bool playerKeys = textMayBePlayerKeys(static_cast<uint16_t>(SDL_GetModState()));
+    for (const char byte : pcBytesForText(text)) {
+        const frontend::PcKey key = frontend::character(static_cast<uint8_t>(byte));
+        if (playerKeys) {
+            takeKey(key, lastKeyRepeat_);
+        } else {
+            frontend::pushPcKey(key);
+        }
+    }
+}
+
+void WindowMonitor::takeKey(frontend::PcKey key, bool repeat) {
+    switch (frontend::takeKey(key, repeat, display_)) {
+        case frontend::PlayerAction::CycleSubtitles:
+            cycleSubtitles();
+            return;
+        case frontend::PlayerAction::ToggleFullscreen:
+            window_->toggleFullscreen();
             uncovered_ = true;
             return;
-        case WindowKey::Screenshot:
-            if (!key.repeat)
-                takeScreenshot();
+        case frontend::PlayerAction::Screenshot:
+            takeScreenshot();
             return;
-        case WindowKey::CycleSubtitles:
-            swallowSubtitleKeyText_ = true;
-            if (!key.repeat)
-                cycleSubtitles();
+        default:
             return;
-        case WindowKey::None:
-            break;
     }
-    if (key.keysym.sym == SDLK_PAUSE || key.keysym.sym == SDLK_SPACE) {
-        if (!key.repeat)
-            frontend::usePlayerKey(frontend::PlayerKey::PauseOrResume);
-        return;
-    }
-    const PcKey pcKey = pcKeyFor(key.keysym.sym, key.keysym.mod);
-    if (const frontend::PlayerKey playerKey = frontend::playerKeyFor(pcKey);
-        playerKey != frontend::PlayerKey::None) {
-        frontend::usePlayerKey(playerKey);  // held down, Left and Right keep going
-        return;
-    }
-    frontend::pushPcKey(pcKey);
 }
 
 void WindowMonitor::takeScreenshot() {
-    std::string name;
-    std::string error;
-    if (saveScreenshot(settings_.screenshotDir, pc::vgaState(), !settings_.rawScreenshots, name,
-                       error)) {
-        std::fprintf(stderr, "kelvinos2: screenshot saved as %s\n", name.c_str());
-    } else {
-        std::fprintf(stderr, "kelvinos2: cannot save a screenshot: %s\n", error.c_str());
-    }
+    const ScreenshotReport report =
+        takeScreenshotReport(settings_.screenshotDir, pc::vgaState(), !settings_.rawScreenshots);
+    std::string line = report.message;
+    line[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(line[0])));
+    std::fprintf(stderr, "kelvinos2: %s\n", line.c_str());
+    display_.say(report.message, frontend::steadyMillis());
 }
 
 void WindowMonitor::cycleSubtitles() {
-    subtitles_.cycle(shownFrame());
+    // The display names the new choice; without it, the band does.
+    subtitles_.cycle(changes_.shownFrame(), !display_.on());
+    display_.say(frontend::subtitleChoiceName(subtitles_.choice()), frontend::steadyMillis());
     uncovered_ = true;  // the band comes or goes: the picture moves
 }
 
 void WindowMonitor::showSubtitle() {
-    const auto shown = subtitles_.shownAt(shownFrame());
+    const auto shown = subtitles_.shownAt(changes_.shownFrame());
     window_->setSubtitle(subtitles_.on(), shown.text, shown.note);
+}
+
+void WindowMonitor::showDisplay() {
+    if (window_->setDisplay(display_.viewAt(frontend::steadyMillis(), changes_.shownFrame(),
+                                            frontend::showPaused())))
+        changes_.markChanged();
 }
 
 void WindowMonitor::closeByUser() {

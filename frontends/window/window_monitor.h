@@ -10,10 +10,13 @@
 #include <memory>
 #include <string>
 
+#include "frontends/common/on_screen_display.h"
+#include "frontends/common/picture_changes.h"
+#include "frontends/common/player_keys.h"
 #include "frontends/common/subtitle_selection.h"
 #include "frontends/window/present_log.h"
 #include "frontends/window/show_window.h"
-#include "platform/frontend.h"
+#include "platform/emulated/emulator.h"
 
 namespace window {
 
@@ -23,6 +26,7 @@ struct MonitorSettings {
     std::string screenshotDir = ".";
     PresentLog* presentLog = nullptr;  // not owned; may be null
     frontend::SubtitleChoice subtitles = frontend::SubtitleChoice::Off;
+    bool osd = true;  // the player's display over the picture
 };
 
 class WindowMonitor final : public pc::Monitor {
@@ -45,27 +49,27 @@ class WindowMonitor final : public pc::Monitor {
   private:
     void handleEvent(const SDL_Event& event);
     void handleKeyDown(const SDL_KeyboardEvent& key);
+    void handleText(const char* text);
+    void takeKey(frontend::PcKey key, bool repeat);
     void takeScreenshot();
     void closeByUser();
     void cycleSubtitles();
     void showSubtitle();
+    void showDisplay();
     void redraw();
 
     std::unique_ptr<ShowWindow> window_;
     MonitorSettings settings_;
-    bool dirty_ = false;      // the picture or its colours changed
-    bool uncovered_ = false;  // the window needs all of it again
+    frontend::PictureChanges changes_;  // the picture or its colours changed
+    bool uncovered_ = false;            // the window needs all of it again
     uint64_t redraws_ = 0;
-    // The show's frame on screen: the host's count, which seeking moves, or
-    // this monitor's own where it runs without one (tests).
-    long shownFrame() const;
-    long frames_ = 0;            // presents so far
     long frame_ = 0;             // the show's frame of the last present (from 0)
     bool frameWaiting_ = false;  // a present not yet drawn
     uint64_t frameTick_ = 0;     // the tick of that present
-    // The S key's text input, which is the player's and not the show's.
-    bool swallowSubtitleKeyText_ = false;
+    // Whether the last key press was a repeat: its text comes after it.
+    bool lastKeyRepeat_ = false;
     frontend::SubtitleSelection subtitles_;
+    frontend::OnScreenDisplay display_;
 };
 
 }  // namespace window

@@ -1,5 +1,5 @@
 #!/bin/sh
-# KELVINOS.COM is linked from its own objects only, the show's and dos/'s, with
+# KELVINOS.COM is linked from its own objects only, the show's and platform/dos/'s, with
 # no C or C++ library of the host, and stays small.
 # usage: dos_link_check.sh KELVINOS.MAP KELVINOS.COM OBJECT_DIR
 set -eu
@@ -21,12 +21,12 @@ for file in $loads; do
             ;;
     esac
 done
-# The C library functions are defined once, in dos/'s own objects.
+# The C library functions are defined once, in platform/dos/'s own objects.
 for symbol in printf vprintf fflush fopen fread fgetc fseek ftell ferror fclose malloc free \
     exit memcpy memset strlen; do
     where=$(nm --defined-only -A "$objects"/*.o 2>/dev/null | grep " [TtDdBb] $symbol\$" | cut -d: -f1)
     case "$where" in
-        "$objects"/dos_libc_*.o) ;;
+        "$objects"/platform_dos_libc_*.o) ;;
         *)
             echo "$symbol is not defined by the DOS C library (found: ${where:-nowhere})" >&2
             exit 1

@@ -85,7 +85,7 @@ check_picture() {  # name columns rows
 start_show title 160 60
 if wait_for_show title 10; then
     sleep 3.0  # clock about 55
-    tmux_ send-keys -t title Up Down F1 End
+    tmux_ send-keys -t title Up Down F1 PageDown
     sleep 0.8
     [ ! -f "$work/title/status" ] && [ "$(pane_flag title alternate_on)" = 1 ] ||
         fail "title: an arrow or function key ended the show"
@@ -109,7 +109,7 @@ fi
 # --- --start 60: paused at once, the pane shows the renderer's frame for 60 s
 # in, or one of the few after it that went by before the pause. ---
 start_frame=1092 # 60 s in: 60 * 1193182 / 65536 ticks, rounded down
-start_show start 160 60 --start 60
+start_show start 160 60 --start 60 --no-osd
 if wait_for_show start 10; then
     tmux_ send-keys -t start Space
     sleep 0.5
@@ -131,6 +131,43 @@ if wait_for_show start 10; then
     wait_for_end start 1500 && check_given_back start 143 || fail "start: SIGTERM did not end the show"
 else
     fail "start: the show did not start"
+fi
+
+# --- Paused, the status row at the bottom shows the time; ten Right sent at
+# once are ten steps of 5 s; Esc ends the paused show after its dimming. ---
+clock_seconds() {  # the seconds of the first "m:ss /" in $1
+    echo "$1" | sed -n 's|.* \([0-9][0-9]*\):0*\([0-9][0-9]*\) / .*|\1 \2|p' | {
+        read -r minutes seconds && echo $((minutes * 60 + seconds))
+    }
+}
+start_show osd 100 30 --start 10
+if wait_for_show osd 10; then
+    sleep 0.5
+    tmux_ send-keys -t osd Space
+    sleep 0.4
+    paused_row=$(tmux_ capture-pane -p -t osd | tail -n 1)
+    tmux_ send-keys -t osd Right Right Right Right Right Right Right Right Right Right
+    sleep 0.6
+    tmux_ capture-pane -p -t osd >"$work/osd/pane"
+    stepped_row=$(tail -n 1 "$work/osd/pane")
+    before=$(clock_seconds "$paused_row")
+    after=$(clock_seconds "$stepped_row")
+    echo "paused: \"$paused_row\""
+    if [ -z "$before" ] || [ "$before" -lt 10 ] || [ "$before" -gt 12 ]; then
+        fail "osd: the paused status row shows no time near 0:10: \"$paused_row\""
+    elif [ -z "$after" ] || [ $((after - before)) -lt 49 ] || [ $((after - before)) -gt 50 ]; then
+        fail "osd: ten Right moved from \"$paused_row\" to \"$stepped_row\", not 50 s"
+    fi
+    start=$(now_ms)
+    tmux_ send-keys -t osd Escape
+    if wait_for_end osd 2000; then
+        echo "ESC while paused: the show ended $((ended_ms - start)) ms after the key"
+        check_given_back osd 0
+    else
+        fail "osd: the paused show did not end within 2 s of ESC"
+    fi
+else
+    fail "osd: the show did not start"
 fi
 
 # --- Ctrl-C and SIGTERM end it cleanly. ---

@@ -40,6 +40,10 @@ TEST(KeyMapping, KeysWithoutTextGiveTheirByteOrScanCode) {
         {SDLK_KP_PERIOD, KMOD_NONE, {Kind::ScanCode, 83}},
         {SDLK_KP_8, KMOD_NUM, {}},
         {SDLK_UP, KMOD_NUM, {Kind::ScanCode, 72}},
+        // The player's keys without text: the same PC keys as everywhere.
+        {SDLK_F11, KMOD_NONE, {Kind::ScanCode, 133}},
+        {SDLK_F12, KMOD_NONE, {Kind::ScanCode, 134}},
+        {SDLK_PAUSE, KMOD_NONE, frontend::pauseKey()},
         // Their characters come as text input.
         {SDLK_a, KMOD_NONE, {}},
         {SDLK_a, KMOD_LSHIFT, {}},
@@ -54,14 +58,16 @@ TEST(KeyMapping, KeysWithoutTextGiveTheirByteOrScanCode) {
     }
 }
 
-TEST(KeyMapping, TheWindowKeepsFullscreenAndScreenshotKeys) {
-    EXPECT_EQ(windowKeyFor(SDLK_F11, KMOD_NONE), WindowKey::ToggleFullscreen);
-    EXPECT_EQ(windowKeyFor(SDLK_RETURN, KMOD_LALT), WindowKey::ToggleFullscreen);
-    EXPECT_EQ(windowKeyFor(SDLK_KP_ENTER, KMOD_RALT), WindowKey::ToggleFullscreen);
-    EXPECT_EQ(windowKeyFor(SDLK_F12, KMOD_NONE), WindowKey::Screenshot);
-    EXPECT_EQ(windowKeyFor(SDLK_RETURN, KMOD_NONE), WindowKey::None);
-    EXPECT_EQ(windowKeyFor(SDLK_ESCAPE, KMOD_NONE), WindowKey::None);
-    EXPECT_EQ(windowKeyFor(SDLK_F10, KMOD_NONE), WindowKey::None);
+TEST(KeyMapping, AltEnterIsTheWindowsOwnAndModifiersKeepTextFromThePlayer) {
+    EXPECT_TRUE(isFullscreenShortcut(SDLK_RETURN, KMOD_LALT));
+    EXPECT_TRUE(isFullscreenShortcut(SDLK_KP_ENTER, KMOD_RALT));
+    EXPECT_FALSE(isFullscreenShortcut(SDLK_RETURN, KMOD_NONE));
+    EXPECT_FALSE(isFullscreenShortcut(SDLK_F11, KMOD_NONE));  // the player's, through the table
+    EXPECT_TRUE(textMayBePlayerKeys(KMOD_NONE));
+    EXPECT_TRUE(textMayBePlayerKeys(KMOD_LSHIFT | KMOD_NUM));
+    EXPECT_FALSE(textMayBePlayerKeys(KMOD_LCTRL));
+    EXPECT_FALSE(textMayBePlayerKeys(KMOD_RALT));
+    EXPECT_FALSE(textMayBePlayerKeys(KMOD_LGUI));
 }
 
 TEST(KeyMapping, TextGivesItsPrintableAsciiBytes) {

@@ -230,7 +230,7 @@ class WindowTest(unittest.TestCase):
 
     def test_subtitles_sit_in_a_band_below_the_picture_and_s_turns_them_off(self):
         frame, colours, mask = xvfb_session.rendered_frame(RENDERER, self.data, TITLE_FRAME, self.cwd)
-        self.start("--subtitles", "en")
+        self.start("--subtitles", "en", "--no-osd")  # the picture alone after S
         self.sleep_until(TITLE_SECONDS)
         x0, y0, width, height = self.session.geometry(self.window)
         _, _, pixel = self.session.screenshot()
@@ -254,9 +254,10 @@ class WindowTest(unittest.TestCase):
         with open(self.present_log) as log:
             return [tuple(float(v) for v in line.split()) for line in log if not line.startswith("#")]
 
-    def start_logged(self, *options):
+    def start_logged(self, *options, osd=False):
         self.present_log = os.path.join(self.cwd, "presents.log")
-        self.start("--present-log", self.present_log, *options)
+        # Without the player's display: the picture alone, to compare with the renderer's.
+        self.start("--present-log", self.present_log, *(() if osd else ("--no-osd",)), *options)
 
     def pause_and_end(self):
         """Pauses, captures the picture that stays, ends the program, and checks that
@@ -347,6 +348,72 @@ class WindowTest(unittest.TestCase):
                 # At once: not even the 15 dimming ticks that Esc takes.
                 self.assertLess(time.monotonic() - asked, 0.6)
                 self.assert_ended_cleanly(status, out, err, expected_status)
+
+    def test_esc_ends_a_paused_show_after_its_dimming(self):
+        self.start("--start", "1:00")
+        time.sleep(1.0)
+        self.press("space")
+        time.sleep(0.5)
+        self.assertEqual(self.session.xdotool("getwindowname", self.window).strip(),
+                         "Kelvinos 2 - Paused")
+        pressed = time.monotonic()
+        self.press("Escape")
+        status, out, err = self.finish(10)
+        took = time.monotonic() - pressed
+        self.assertLess(took, 2.0, "ended %.2f s after Esc" % took)
+        self.assertGreater(took, 14 / PIT_HZ, "ended %.2f s after Esc, before the dimming" % took)
+        self.assert_ended_cleanly(status, out, err, 0)
+
+    def test_ten_rights_within_one_tick_are_ten_steps(self):
+        self.start_logged()
+        time.sleep(1.5)
+        self.session.xdotool("windowfocus", "--sync", self.window)
+        self.session.xdotool("key", "--delay", "0", *["Right"] * 10)
+        time.sleep(1.0)
+        self.program.send_signal(signal.SIGTERM)
+        self.finish(10)
+        frames = [int(entry[0]) for entry in self.read_present_log()]
+        jumps = [b - a for a, b in zip(frames, frames[1:]) if b != a + 1]
+        # Ten steps of 91 frames, and the frame or two that go by meanwhile;
+        # one step fewer would be 819.
+        self.assertEqual(len(jumps), 1, jumps)
+        self.assertTrue(10 * 91 <= jumps[0] <= 10 * 91 + 3, jumps)
+
+    def test_the_paused_display_lies_over_the_picture_and_never_in_a_screenshot(self):
+        self.start_logged("--start", "60", "--raw-screenshots", osd=True)
+        time.sleep(0.5)
+        self.press("space")
+        time.sleep(0.5)
+        (x0, y0, width, height), pixel = self.capture()
+        self.press("F12")
+        time.sleep(0.3)
+        self.program.send_signal(signal.SIGTERM)
+        self.finish(10)
+        shown = int(self.read_present_log()[-1][0])
+        frame, colours, mask = xvfb_session.rendered_frame(RENDERER, self.data, shown, self.cwd)
+        wrong, _ = self.compare_frame(pixel, (x0, y0), picture_rect(width, height), frame, colours, mask)
+        # With --no-osd every pixel is the renderer's (the test of --start 60); here the
+        # display covers the bottom rows alone: 16 of its pixels, 3 window pixels each.
+        band_top = 200 - 16 * 3 * 200 // 720
+        self.assertTrue(wrong, "no display over the paused picture")
+        self.assertEqual([w for w in wrong if w[1] < band_top][:5], [])
+        band = [pixel(x0 + x, y0 + y) for y in range(720 - 48, 720) for x in range(960)]
+        bright = sum(1 for p in band if min(p) > 200)
+        # The mark, the time and the bar, bright on the darkened picture.
+        self.assertGreater(bright, 3000, "nothing bright in the display")
+        bar_row = [pixel(x0 + x, y0 + 720 - 24) for x in range(960)]
+        longest = run = 0
+        for p in bar_row:
+            run = run + 1 if min(p) > 200 else 0
+            longest = max(longest, run)
+        self.assertGreater(longest, 200, "no position bar")
+        # The screenshot is the frame alone.
+        width, height, saved = xvfb_session.read_png(os.path.join(self.cwd, "kelvinos2-0001.png"))
+        self.assertEqual((width, height), (320, 200))
+        for y in range(200):
+            for x in range(320):
+                index = frame[y * 320 + x] & mask
+                self.assertEqual(saved(x, y), tuple(colours[3 * index:3 * index + 3]), (x, y))
 
     def test_a_present_log_that_cannot_be_written_fails_the_run(self):
         # A private full device (mknod needs root), never the system's /dev/full.

@@ -1,0 +1,110 @@
+// The VGA: mode register, mode 13h frame memory and the DAC's write state machine.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/emulated/machine.h"
+#include "platform/pc.h"
+
+namespace pc {
+
+namespace {
+
+// The colours the BIOS loads with a mode switch: the 16 text colours, then a
+// grey ramp; the rest black. The show replaces them at once.
+void loadDefaultColours(VgaState& vga) {
+    static constexpr uint8_t textColours[16][3] = {
+        {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
+        {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+        {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+    vga.dac.fill(0);
+    for (int i = 0; i < 16; ++i) {
+        std::memcpy(&vga.dac[i * 3], textColours[i], 3);
+        const uint8_t grey = static_cast<uint8_t>(i * 63 / 15);
+        std::fill_n(&vga.dac[(16 + i) * 3], 3, grey);
+    }
+}
+
+VgaState powerOnVga() {
+    VgaState state;
+    loadDefaultColours(state);
+    return state;
+}
+
+VgaState vga = powerOnVga();
+Monitor* attached = nullptr;
+
+}  // namespace
+
+const VgaState& vgaState() {
+    return vga;
+}
+
+void attachMonitor(Monitor* monitor) {
+    attached = monitor;
+}
+
+Monitor* machine::monitor() {
+    return attached;
+}
+
+void machine::resetVga() {
+    vga = VgaState{};
+    loadDefaultColours(vga);
+}
+
+void setVideoMode(uint8_t mode) {
+    if (mode == MODE_GRAPHICS && stopRequested()) {
+        // Stopped before the show began: nothing is hooked or switched yet.
+        std::exit(stopExitStatus());
+    }
+    if (attached)
+        attached->modeSetting(mode);
+    vga.mode = mode;
+    vga.frameMemory.fill(0);
+    loadDefaultColours(vga);
+    vga.pixelMask = 0xFF;
+    vga.writePosition = 0;
+    if (attached)
+        attached->modeSet(mode);
+}
+
+void copyToFrameMemory(const uint8_t* source, int byteCount) {
+    const int count = std::clamp(byteCount, 0, FRAME_MEMORY_BYTES);
+    std::memcpy(vga.frameMemory.data(), source, static_cast<size_t>(count));
+    if (attached && !stopRequested())
+        attached->framePresented();
+}
+
+// Out of line, so that what a port write does to the VGA itself stays small
+// enough to be inlined where the colour registers are loaded.
+[[gnu::noinline]] void tellMonitorOfPort(uint16_t port, uint8_t value) {
+    if (!stopRequested())
+        attached->portWritten(port, value);
+}
+
+void outPort(uint16_t port, uint8_t value) {
+    switch (port) {
+        case PORT_DAC_PIXEL_MASK:
+            vga.pixelMask = value;
+            break;
+        case PORT_DAC_WRITE_INDEX:
+            vga.writePosition = static_cast<uint16_t>(value * 3);
+            break;
+        case PORT_DAC_DATA: {
+            // One position for entry and component keeps a data write to one
+            // load and one store of the state; after entry 255's blue it wraps
+            // to entry 0, as the DAC does.
+            const unsigned at = vga.writePosition;
+            vga.dac[at] = value & 0x3F;
+            vga.writePosition = static_cast<uint16_t>(at + 1 == vga.dac.size() ? 0 : at + 1);
+            break;
+        }
+        default:
+            break;
+    }
+    if (attached)
+        tellMonitorOfPort(port, value);
+}
+
+}  // namespace pc
