@@ -126,7 +126,8 @@ void measureOnDisplay(benchmark::State& state, const std::vector<std::string>& c
 }
 
 void BM_WindowPlaybackCpu(benchmark::State& state) {
-    measureOnDisplay(state, {KELVINOS_PLAYER_PATH, "--data", KELVINOS_DATA_DIR});
+    // --no-config: a benchmark remembers nothing in the home folder.
+    measureOnDisplay(state, {KELVINOS_PLAYER_PATH, "--data", KELVINOS_DATA_DIR, "--no-config"});
 }
 BENCHMARK(BM_WindowPlaybackCpu)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 

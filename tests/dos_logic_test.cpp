@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,14 @@ TEST(DosCommandTail, ReadsTheCheckSwitchesAndNamesWhatIsWrong) {
     EXPECT_FALSE(dos::parseCommandTail(" /BOGUS", 7, options, small, 6));
     EXPECT_EQ(std::strlen(small), 5u);
     EXPECT_EQ(small[6], 'x');
+}
+
+TEST(DosCommandTail, TheHelpFitsAnEightyColumnScreen) {
+    std::istringstream help(dos::CHECK_USAGE);
+    int count = 0;
+    for (std::string line; std::getline(help, line); ++count)
+        EXPECT_LE(line.size(), 79u) << line;
+    EXPECT_GT(count, 3);
 }
 
 std::vector<std::string> lines(const dos::DigestLog& log) {

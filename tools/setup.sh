@@ -5,11 +5,28 @@
 #   sh tools/setup.sh install  builds the programs and installs them in /usr/local, with
 #                              ffmpeg, which kelvinos2-render --video runs
 #   sh tools/setup.sh package  builds the Debian package build-package/kelvinos2_<version>_<arch>.deb
-#   sh tools/setup.sh dos    builds KELVINOS.COM, the show as a DOS program, and plays it in DOSBox
+#   sh tools/setup.sh dos    builds KELVINOS.COM, the show as a DOS program, and plays it in DOSBox,
+#                            which closes when the show ends (dos --keep-open leaves it at C:\>)
+#   sh tools/setup.sh dos-zip  builds KELVINOS.ZIP, the DOS download: the program, the pictures
+#                              and LEIAME.TXT / README.TXT
 # Further arguments after "play" are passed to kelvinos2 (e.g. --terminal).
+# -j N before the command (or CMAKE_BUILD_PARALLEL_LEVEL) sets how many jobs build and test
+# at once; every processor by default. Each kind of build has its own folder: build-release
+# (play, install, dos, dos-zip), build-test, build-package; build/ is left to building by hand.
 set -eu
 
 cd "$(dirname "$0")/.."
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}
+while [ $# -gt 0 ]; do
+    case "$1" in
+        -j) [ $# -ge 2 ] || { echo "setup.sh: -j needs a number" >&2; exit 2; }; jobs=$2; shift 2 ;;
+        -j[0-9]*) jobs=${1#-j}; shift ;;
+        *) break ;;
+    esac
+done
+case "$jobs" in
+    '' | *[!0-9]* | 0) echo "setup.sh: -j wants a number of jobs from 1 up, not \"$jobs\"" >&2; exit 2 ;;
+esac
 what="${1:-}"
 [ $# -gt 0 ] && shift
 
@@ -27,8 +44,11 @@ TEST_PACKAGES="$TEST_PACKAGES procps"
 TEST_PACKAGES="$TEST_PACKAGES openbox x11-utils"
 # The package's tests: lint it, install it in a fresh Debian root.
 TEST_PACKAGES="$TEST_PACKAGES $PACKAGE_PACKAGES lintian appstream desktop-file-utils debootstrap"
+# The DOS download is unpacked as a DOS user would, with Info-ZIP's unzip.
+TEST_PACKAGES="$TEST_PACKAGES unzip"
 # KELVINOS.COM: clang's 16-bit code against the i386 headers, played in DOSBox.
-DOS_PACKAGES="clang g++-multilib dosbox"
+DOS_BUILD_PACKAGES="clang g++-multilib"
+DOS_PACKAGES="$DOS_BUILD_PACKAGES dosbox"
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -47,15 +67,18 @@ install_packages() {
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
 }
 
-jobs=$(nproc 2>/dev/null || echo 2)
+# The programs as they are installed: optimised, without the tests.
+configure_release() {
+    cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DKELVINOS_TESTS=OFF >/dev/null
+}
 
 case "$what" in
     play)
         # shellcheck disable=SC2086
         install_packages $BUILD_PACKAGES
-        cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKELVINOS_TESTS=OFF >/dev/null
-        cmake --build build -j "$jobs" --target kelvinos2 kelvinos2-render
-        exec ./build/bin/kelvinos2 "$@"
+        configure_release
+        cmake --build build-release -j "$jobs" --target kelvinos2 kelvinos2-render
+        exec ./build-release/bin/kelvinos2 "$@"
         ;;
     test)
         # shellcheck disable=SC2086
@@ -70,14 +93,15 @@ case "$what" in
     install)
         # shellcheck disable=SC2086
         install_packages $BUILD_PACKAGES $RUN_PACKAGES
-        cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKELVINOS_TESTS=OFF >/dev/null
-        cmake --build build -j "$jobs"
-        as_root cmake --install build --prefix /usr/local
+        configure_release
+        cmake --build build-release -j "$jobs"
+        as_root cmake --install build-release --prefix /usr/local
         echo "Installed kelvinos2 and kelvinos2-render in /usr/local/bin" >&2
         ;;
     package)
         # shellcheck disable=SC2086
-        install_packages $BUILD_PACKAGES $PACKAGE_PACKAGES
+        # clang and the i386 headers: the package carries KELVINOS.COM too.
+        install_packages $BUILD_PACKAGES $PACKAGE_PACKAGES $DOS_BUILD_PACKAGES
         # Debian's hardening flags, as a Debian package is built with, all of them
         # (immediate binding too); given each time, as a build folder keeps its first ones.
         export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
@@ -91,19 +115,37 @@ case "$what" in
         ls build-package/kelvinos2_*.deb
         ;;
     dos)
+        keep_open=no
+        case "${1:-}" in
+            --keep-open) keep_open=yes ;;
+            "") ;;
+            *) echo "usage: sh tools/setup.sh dos [--keep-open]" >&2; exit 2 ;;
+        esac
         # shellcheck disable=SC2086
         install_packages $BUILD_PACKAGES $DOS_PACKAGES
-        cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKELVINOS_TESTS=OFF >/dev/null
-        cmake --build build -j "$jobs" --target kelvinos-dos
+        configure_release
+        cmake --build build-release -j "$jobs" --target kelvinos-dos
         # DOSBox's drive C: the program with the pictures beside it.
-        drive=build/platform/dos/drive-c
+        drive=build-release/platform/dos/drive-c
         mkdir -p "$drive"
-        cp build/platform/dos/KELVINOS.COM data/KELV2.PCX data/GARRA.PCX data/SCEN2.PCX "$drive"/
-        echo "KELVINOS.COM is in $drive; playing it in DOSBox (type exit to leave DOSBox)" >&2
-        exec dosbox -c "mount c \"$(pwd)/$drive\"" -c "c:" -c KELVINOS
+        cp build-release/platform/dos/KELVINOS.COM data/KELV2.PCX data/GARRA.PCX data/SCEN2.PCX "$drive"/
+        if [ "$keep_open" = yes ]; then
+            echo "KELVINOS.COM is in $drive; playing it in DOSBox (type exit to leave DOSBox)" >&2
+            exec dosbox -c "mount c \"$(pwd)/$drive\"" -c "c:" -c KELVINOS
+        fi
+        echo "KELVINOS.COM is in $drive; playing it in DOSBox, which closes when the show ends" >&2
+        exec dosbox -c "mount c \"$(pwd)/$drive\"" -c "c:" -c KELVINOS -c exit
+        ;;
+    dos-zip)
+        # shellcheck disable=SC2086
+        install_packages $BUILD_PACKAGES $DOS_BUILD_PACKAGES
+        configure_release
+        cmake --build build-release -j "$jobs" --target dos-zip
+        ls build-release/platform/dos/KELVINOS.ZIP
         ;;
     *)
-        echo "usage: sh tools/setup.sh play [kelvinos2 options] | test | install | package | dos" >&2
+        echo "usage: sh tools/setup.sh [-j N] play [kelvinos2 options] | test | install | package |" \
+            "dos [--keep-open] | dos-zip" >&2
         exit 2
         ;;
 esac

@@ -42,7 +42,8 @@ std::string windowProgram() {
 
 int main(int argc, char** argv) {
     window::Options options;
-    if (const auto status = window::readPlayerCommandLine(argc, argv, options))
+    std::string warning;  // printed by whichever program plays: this one, or the window's
+    if (const auto status = window::readPlayerCommandLine(argc, argv, options, warning))
         return *status;
     if (!options.terminal) {
         std::string why =
@@ -63,7 +64,9 @@ int main(int argc, char** argv) {
         if (why.empty())
             why = "this build has no window (built without SDL2)";
 #endif
+        window::printChoicesWarning(warning);
         return window::playInTerminalInstead(options, why);
     }
+    window::printChoicesWarning(warning);
     return window::playInTerminal(options);
 }

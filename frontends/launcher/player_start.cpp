@@ -4,19 +4,35 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "frontends/common/data_dir.h"
 #include "frontends/common/rom_font_file.h"
 #include "frontends/common/version.h"
 #include "frontends/terminal/terminal_frontend.h"
+#include "frontends/window/remembered_choices.h"
 #include "platform/emulated/emulator.h"
 #include "platform/pc.h"
 
 namespace window {
 
-std::optional<int> readPlayerCommandLine(int argc, char** argv, Options& options) {
-    const ParsedCommandLine parsed =
-        parseCommandLine(argc - 1, argv + 1, frontend::defaultDataDir());
+void printChoicesWarning(const std::string& warning) {
+    if (!warning.empty())
+        std::fprintf(stderr, "kelvinos2: %s\n", warning.c_str());
+}
+
+std::optional<int> readPlayerCommandLine(int argc, char** argv, Options& options,
+                                         std::string& warning) {
+    warning.clear();
+    ParsedCommandLine parsed = parseCommandLine(argc - 1, argv + 1, frontend::defaultDataDir());
+    if (parsed.outcome == ParsedCommandLine::Outcome::Run && !parsed.options.noConfig) {
+        // The last run's choices, where the command line says nothing else.
+        const RememberedChoices remembered = loadChoices(choicesPath(std::getenv), warning);
+        Options start;
+        start.fullscreen = remembered.fullscreen.value_or(start.fullscreen);
+        start.subtitles = remembered.subtitles.value_or(start.subtitles);
+        parsed = parseCommandLine(argc - 1, argv + 1, frontend::defaultDataDir(), start);
+    }
     switch (parsed.outcome) {
         case ParsedCommandLine::Outcome::Help:
             std::fputs(USAGE, stderr);
@@ -50,7 +66,12 @@ int playInTerminal(const Options& options) {
     terminalOptions.subtitles = options.subtitles;
     terminalOptions.startFrame = options.startFrame;
     terminalOptions.osd = options.osd;
-    return terminal::run(terminalOptions);
+    frontend::SubtitleChoice lastSubtitles = options.subtitles;
+    const int status = terminal::run(terminalOptions, &lastSubtitles);
+    // The window's fullscreen kept as it was: the terminal has none.
+    if (!options.noConfig)
+        rememberChoices({options.fullscreen, lastSubtitles});
+    return status;
 }
 
 int playInTerminalInstead(const Options& options, const std::string& why) {

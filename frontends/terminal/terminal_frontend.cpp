@@ -45,7 +45,7 @@ int fail(const std::string& message) {
 
 }  // namespace
 
-int run(const Options& options) {
+int run(const Options& options, frontend::SubtitleChoice* lastSubtitles) {
     std::string error;
     if (!openTerminal(STDIN_FILENO, STDOUT_FILENO, error))
         return fail(error);
@@ -81,6 +81,8 @@ int run(const Options& options) {
     play.pictureFolder = frontend::enteredDataDir();
     play.startFrame = options.startFrame;
     const int status = frontend::playShow(monitor, pc::TickMode::RealTime, play);
+    if (lastSubtitles)
+        *lastSubtitles = monitor.subtitles();
 
     leaveGraphicsMode();  // the show gave text mode back already, unless it ended some other way
     removeTerminalSignals();

@@ -19,6 +19,7 @@ struct Options {
 // Plays the show in the terminal on standard input and output; returns the
 // process exit status. Messages of its own go to standard error, prefixed
 // "kelvinos2: "; a terminal smaller than 40 x 12 is refused before the show starts.
-int run(const Options& options);
+// The subtitles the show ended with go to `lastSubtitles`, if given.
+int run(const Options& options, frontend::SubtitleChoice* lastSubtitles = nullptr);
 
 }  // namespace terminal

@@ -38,6 +38,8 @@ class TerminalMonitor : public pc::Monitor {
 
     // Whether some of the picture still waits for the terminal to take it.
     bool outputPending() const { return !output_.empty(); }
+    // The subtitles as they stand, S and all.
+    frontend::SubtitleChoice subtitles() const { return subtitles_.choice(); }
 
   private:
     void handleSignals();

@@ -5,7 +5,7 @@ set -euo pipefail
 
 usage() {
     cat <<'TEXT'
-usage: frontends/web/build.sh [--out DIR] [--data DIR] [--werror]
+usage: frontends/web/build.sh [--out DIR] [--data DIR] [--werror] [-j N]
 Builds the web page into DIR (default: build-web in the source tree), a static
 page that any web server can serve; to try it here: node frontends/web/serve.mjs DIR
 
@@ -13,6 +13,8 @@ page that any web server can serve; to try it here: node frontends/web/serve.mjs
                the page's scripts and style, and the pictures)
   --data DIR   where KELV2.PCX, GARRA.PCX and SCEN2.PCX are (default: data/)
   --werror     treat compiler warnings as errors
+  -j N         compile N files at a time (default: CMAKE_BUILD_PARALLEL_LEVEL,
+               or every processor)
   --help       show this help
 TEXT
 }
@@ -26,15 +28,21 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 out="$root/build-web"
 data="$root/data"
 werror=()
+jobs_max=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 4)}
 while [ $# -gt 0 ]; do
     case "$1" in
         --out) [ $# -ge 2 ] || fail "--out needs a value"; out=$2; shift 2 ;;
         --data) [ $# -ge 2 ] || fail "--data needs a value"; data=$2; shift 2 ;;
         --werror) werror=(-Werror); shift ;;
+        -j | --jobs) [ $# -ge 2 ] || fail "$1 needs a value"; jobs_max=$2; shift 2 ;;
+        -j[0-9]*) jobs_max=${1#-j}; shift ;;
         --help | -h) usage; exit 0 ;;
         *) usage >&2; fail "unknown option \"$1\"" ;;
     esac
 done
+case "$jobs_max" in
+    '' | *[!0-9]* | 0) fail "-j wants a number of jobs from 1 up, not \"$jobs_max\"" ;;
+esac
 
 command -v em++ >/dev/null || fail "em++ not found: install Debian's emscripten package"
 command -v cmake >/dev/null || fail "cmake not found: it lists the sources (Debian package cmake)"
@@ -62,7 +70,6 @@ compile() {
     local object="$obj/$(basename "$(dirname "$1")")_$(basename "${1%.cpp}").o"
     em++ "${cxxflags[@]}" -c "$1" -o "$object" || touch "$obj/failed"
 }
-jobs_max=$(nproc 2>/dev/null || echo 4)
 cd "$root"
 # The same list of show, PC and host sources as the native build's (cmake/sources.cmake).
 cmake -DOUT="$obj/sources.txt" -P "$root/frontends/web/list_sources.cmake"

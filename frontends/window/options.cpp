@@ -23,6 +23,8 @@ const char* const USAGE =
     "  --start TIME        start at TIME into the show: seconds (75, 72.5) or m:ss (1:15)\n"
     "  --start-frame N     start at frame N (from 0; 18.2065 frames a second)\n"
     "  --present-log FILE  write the time of every present, against its tick, to FILE\n"
+    "  --no-config         neither read nor remember the last fullscreen and\n"
+    "                      subtitles (kept in $XDG_CONFIG_HOME/kelvinos2/choices)\n"
     "  --help              show this help\n"
     "  --version           show the version\n"
     "\n"
@@ -37,7 +39,8 @@ const char* const USAGE =
     "reacts to Esc alone.\n"
     "Keys in the window:\n"
     "  F11, Alt+Enter      switch between window and fullscreen\n"
-    "  F12                 save a screenshot as kelvinos2-NNNN.png in the current directory\n"
+    "  F12                 save a screenshot as kelvinos2-NNNN.png in the Pictures\n"
+    "                      folder (XDG_PICTURES_DIR, else the home folder)\n"
     "                      (1600 x 1200, each pixel 5 x 6 as the monitor showed it)\n"
     "Keys in the terminal:\n"
     "  Ctrl-C              end the program at once\n"
@@ -51,9 +54,10 @@ const char* const USAGE =
     "to files.\n";
 
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv,
-                                   const std::string& defaultDataDir) {
+                                   const std::string& defaultDataDir, const Options& start) {
     ParsedCommandLine parsed;
     Options& options = parsed.options;
+    options = start;
     options.dataDir = defaultDataDir;
     auto fail = [&](std::string message) {
         parsed.outcome = ParsedCommandLine::Outcome::Error;
@@ -107,6 +111,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv,
             options.rawScreenshots = true;
         } else if (arg == "--no-osd") {
             options.osd = false;
+        } else if (arg == "--no-config") {
+            options.noConfig = true;
         } else {
             return fail("unknown option \"" + arg + "\"");
         }

@@ -16,8 +16,9 @@ struct Options {
     std::string presentLogPath;   // where to log each present's time, if anywhere
     std::string fontPath;         // a 1,024-byte ROM font to play with, if any
     frontend::SubtitleChoice subtitles = frontend::SubtitleChoice::Off;
-    long startFrame = 0;  // the first frame shown (from 0)
-    bool osd = true;      // the player's display: position while paused, after seeks and keys
+    long startFrame = 0;    // the first frame shown (from 0)
+    bool osd = true;        // the player's display: position while paused, after seeks and keys
+    bool noConfig = false;  // neither read nor write the remembered choices
 };
 
 struct ParsedCommandLine {
@@ -27,9 +28,10 @@ struct ParsedCommandLine {
 };
 
 // Reads the arguments after the program name. `defaultDataDir` is used
-// unless --data is given.
+// unless --data is given; what the arguments leave unsaid is as in `start`.
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv,
-                                   const std::string& defaultDataDir);
+                                   const std::string& defaultDataDir,
+                                   const Options& start = Options{});
 
 // The help text: options, keys, and what happens without a display.
 extern const char* const USAGE;

@@ -49,6 +49,8 @@ ScreenshotReport takeScreenshotReport(const std::string& dir, const pc::VgaState
     std::string error;
     ScreenshotReport report;
     report.saved = saveScreenshot(dir, vga, aspectCorrected, name, error);
+    if (report.saved)
+        report.path = (std::filesystem::path(dir) / name).string();
     report.message =
         report.saved ? "Screenshot saved as " + name : "Cannot save a screenshot: " + error;
     return report;

@@ -37,6 +37,7 @@ bool saveScreenshot(const std::string& dir, const pc::VgaState& vga, bool aspect
 struct ScreenshotReport {
     bool saved = false;
     std::string message;
+    std::string path;  // the file's whole name, when saved
 };
 ScreenshotReport takeScreenshotReport(const std::string& dir, const pc::VgaState& vga,
                                       bool aspectCorrected);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frontends/common/present.h"
+#include "frontends/window/window_manager_check.h"
 
 namespace window {
 
@@ -87,6 +88,12 @@ std::unique_ptr<ShowWindow> ShowWindow::create(bool fullscreen, bool subtitles,
         return nullptr;
     }
     SDL_SetWindowMinimumSize(shown->window_, frontend::SCREEN_WIDTH, 240);
+    shown->managed_ = windowManagerRuns(shown->window_);
+    shown->windowed_ = place;
+    if (fullscreen && !shown->managed_) {
+        SDL_SetWindowFullscreen(shown->window_, 0);
+        shown->coverTheScreen();
+    }
     if (!SDL_GetWindowSurface(shown->window_)) {
         error = std::string("cannot draw in a window: ") + SDL_GetError();
         return nullptr;
@@ -115,8 +122,7 @@ void ShowWindow::settlePlacement() {
         return;
     // Shown, the window learns its real frame, soon or never: placed again
     // for it, once, before anyone could have moved it.
-    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) ||
-        SDL_GetTicks() - shownAt_ > FRAME_WAIT_MS) {
+    if (isFullscreen() || SDL_GetTicks() - shownAt_ > FRAME_WAIT_MS) {
         placementSettled_ = true;
         return;
     }
@@ -131,16 +137,47 @@ void ShowWindow::settlePlacement() {
     SDL_SetWindowPosition(window_, place.x, place.y);
 }
 
+bool ShowWindow::isFullscreen() const {
+    return coversTheScreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
 void ShowWindow::toggleFullscreen() {
-    const bool isFullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(window_, isFullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (coversTheScreen_)
+        uncoverTheScreen();
+    else if (!managed_)
+        coverTheScreen();
+    else
+        SDL_SetWindowFullscreen(window_, isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     showCursorUnlessFullscreen();
+}
+
+void ShowWindow::coverTheScreen() {
+    // A window manager's fullscreen would do this; without one, asking for it
+    // only makes SDL draw for a screen-sized window that is not there.
+    const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    SDL_Rect screen;
+    if (SDL_GetDisplayBounds(display, &screen) != 0)
+        return;
+    if (shownAt_ != 0) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+    }
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, screen.x, screen.y);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
+    coversTheScreen_ = true;
+}
+
+void ShowWindow::uncoverTheScreen() {
+    SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    coversTheScreen_ = false;
 }
 
 void ShowWindow::showCursorUnlessFullscreen() {
     // Nothing to point at; in a window the pointer stays for the window's own controls.
-    const bool isFullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_ShowCursor(isFullscreen ? SDL_DISABLE : SDL_ENABLE);
+    SDL_ShowCursor(isFullscreen() ? SDL_DISABLE : SDL_ENABLE);
 }
 
 uint32_t* ShowWindow::pixelsFor(SDL_Surface* surface, int& pitch) {

@@ -38,7 +38,10 @@ class ShowWindow {
     // window placed again for that frame instead of the one assumed. Called
     // now and then until then; gives up a second after the window appeared.
     void settlePlacement();
+    // Fullscreen and back. Where no window manager runs, the window covers the
+    // screen itself, without its frame, and goes back to where it was after.
     void toggleFullscreen();
+    bool isFullscreen() const;
     uint32_t id() const { return SDL_GetWindowID(window_); }
 
     // The subtitle band: on or off, and what it says (`dim` for the player's
@@ -75,6 +78,8 @@ class ShowWindow {
   private:
     ShowWindow() = default;
     void showCursorUnlessFullscreen();
+    void coverTheScreen();
+    void uncoverTheScreen();
     uint32_t* pixelsFor(SDL_Surface* surface, int& pitch);
     void drawDisplay(uint32_t* pixels, int pitch, const std::vector<RowBand>& bands,
                      bool layoutChanged, std::vector<SDL_Rect>& rects);
@@ -89,6 +94,9 @@ class ShowWindow {
     bool subtitlesAtOpening_ = false;
     Uint32 shownAt_ = 0;  // SDL's ticks when first shown; 0 before
     bool placementSettled_ = false;
+    bool managed_ = true;           // a window manager runs, and does fullscreen for us
+    bool coversTheScreen_ = false;  // fullscreen on our own, without one
+    ScreenRect windowed_;           // where the window was before it covered the screen
     std::string subtitle_;
     bool subtitleDim_ = false;
     bool bandDirty_ = true;

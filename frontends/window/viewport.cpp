@@ -19,8 +19,13 @@ Viewport viewportFor(int outputWidth, int outputHeight, int maxScale) {
     }
     view.x = (outputWidth - view.width) / 2;
     view.y = (outputHeight - view.height) / 2;
-    const int fits =
-        std::min(view.width / frontend::SCREEN_WIDTH, view.height / frontend::SCREEN_HEIGHT);
+    int fits = std::min(view.width / frontend::SCREEN_WIDTH, view.height / frontend::SCREEN_HEIGHT);
+    // Between once and twice the picture, a linear stretch of the picture
+    // itself would blur every pixel: from 1.5 times up, twice it, sharp, is
+    // what the linear step then shrinks, blending only where pixels meet.
+    if (fits == 1 && std::min(view.width * 2 / frontend::SCREEN_WIDTH,
+                              view.height * 2 / frontend::SCREEN_HEIGHT) >= 3)
+        fits = 2;
     view.scale = std::clamp(fits, 1, std::max(1, maxScale));
     return view;
 }

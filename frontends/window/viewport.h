@@ -11,7 +11,8 @@ struct Viewport {
     int width = 0;
     int height = 0;
     // The integer factor of the sharp (nearest-neighbour) upscale; a linear
-    // filter then does only the remaining fraction, so rows stay even.
+    // filter then does only the remaining fraction, so rows stay even. From
+    // 1.5 to 2 times the picture, 2: the filter shrinks rather than stretches.
     int scale = 1;
 };
 

@@ -11,11 +11,19 @@
 #include "frontends/common/show_host.h"
 #include "frontends/common/stop_signals.h"
 #include "frontends/window/display_check.h"
+#include "frontends/window/pictures_dir.h"
 #include "frontends/window/present_log.h"
+#include "frontends/window/remembered_choices.h"
 #include "frontends/window/window_monitor.h"
 #include "platform/emulated/emulator.h"
 
 namespace window {
+
+namespace {
+
+constexpr const char* DESKTOP_ID = "org.kelvinos2.kelvinos2";
+
+}  // namespace
 
 std::unique_ptr<WindowFrontend> WindowFrontend::open(const Options& options, std::string& why) {
     const char* display = std::getenv("DISPLAY");
@@ -27,6 +35,10 @@ std::unique_ptr<WindowFrontend> WindowFrontend::open(const Options& options, std
     const std::string driver = videoDriverFor(display, waylandDisplay);
     if (!driver.empty())
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+    // The window's X11 class and Wayland app id are the desktop entry's name, so
+    // that docks and task bars match the window to its launcher and icon.
+    setenv("SDL_VIDEO_X11_WMCLASS", DESKTOP_ID, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", DESKTOP_ID, 0);
     // Ctrl-C and SIGTERM are ours: they stop the show, which then closes the window.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Without a session bus, D-Bus would start a private one (dbus-launch)
@@ -71,10 +83,12 @@ int WindowFrontend::play() {
         std::fprintf(stderr, "kelvinos2: %s\n", error.c_str());
         return 2;
     }
-    // Screenshots go where the user started the program, not among the pictures.
+    // Screenshots go to the Pictures folder, or where the user started the
+    // program, never among the show's pictures.
     std::error_code cwdError;
     const std::filesystem::path startPath = std::filesystem::current_path(cwdError);
     const std::string startDir = cwdError ? std::string(".") : startPath.string();
+    const std::string screenshotDir = picturesDir(std::getenv, startDir);
     if (!frontend::enterDataDir(options_.dataDir, error)) {
         std::fprintf(stderr, "kelvinos2: %s\n", error.c_str());
         return 2;
@@ -83,7 +97,7 @@ int WindowFrontend::play() {
     MonitorSettings settings;
     settings.fullscreen = options_.fullscreen;
     settings.rawScreenshots = options_.rawScreenshots;
-    settings.screenshotDir = startDir;
+    settings.screenshotDir = screenshotDir;
     settings.presentLog = presentLog.isOpen() ? &presentLog : nullptr;
     settings.subtitles = options_.subtitles;
     settings.osd = options_.osd;
@@ -95,6 +109,8 @@ int WindowFrontend::play() {
     play.pictureFolder = frontend::enteredDataDir();
     play.ticksStarted = [&presentLog] { presentLog.setTicksStart(PresentLog::Clock::now()); };
     const int status = frontend::playShow(monitor, pc::TickMode::RealTime, play);
+    if (!options_.noConfig)
+        rememberChoices({monitor.fullscreen(), monitor.subtitles()});
     // A log that could not be written is a failure, even of a show that ended well.
     if (!presentLog.close(error)) {
         std::fprintf(stderr, "kelvinos2: %s\n", error.c_str());

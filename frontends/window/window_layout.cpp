@@ -36,6 +36,18 @@ ScreenRect openingPlacement(const ScreenRect& usable, const FrameBorders& frame,
     ScreenRect window;
     window.width = BASE_PICTURE_WIDTH * scale;
     window.height = windowHeightFor(BASE_PICTURE_HEIGHT * scale, subtitles);
+    if (scale == 1) {
+        // No room for twice the picture: rather than the picture at its own
+        // size, the largest 4:3 one (in steps of 4 x 3) that fits with its band.
+        for (int width = std::min(roomWidth, 2 * BASE_PICTURE_WIDTH) / 4 * 4;
+             width > BASE_PICTURE_WIDTH; width -= 4) {
+            if (windowHeightFor(width * 3 / 4, subtitles) <= roomHeight) {
+                window.width = width;
+                window.height = windowHeightFor(width * 3 / 4, subtitles);
+                break;
+            }
+        }
+    }
     // The frame centred; where even the smallest window is too big, its
     // title bar stays on the screen, where it can be taken hold of.
     const int outerWidth = window.width + frame.left + frame.right;

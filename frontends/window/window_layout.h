@@ -38,9 +38,11 @@ inline constexpr FrameBorders ASSUMED_FRAME = {40, 8, 8, 8};
 int windowHeightFor(int pictureHeight, bool subtitles);
 
 // Where the window opens: the picture at the largest whole multiple of
-// 320 x 240 (4:3, every pixel the same block) whose window, frame included,
-// fits the screen's `usable` area (its panels and docks left out), at least
-// 320 x 240; the window and its frame centred in that area.
+// 320 x 240 (4:3, every pixel the same block) whose window, frame and band
+// included, fits the screen's `usable` area (its panels and docks left out);
+// where not even twice 320 x 240 fits, the largest 4:3 picture that does,
+// scaled sharply by a fraction, at least 320 x 240. The window and its frame
+// centred in that area.
 inline constexpr int BASE_PICTURE_WIDTH = 320;
 inline constexpr int BASE_PICTURE_HEIGHT = 240;
 ScreenRect openingPlacement(const ScreenRect& usable, const FrameBorders& frame, bool subtitles);

@@ -8,8 +8,10 @@
 
 int main(int argc, char** argv) {
     window::Options options;
-    if (const auto status = window::readPlayerCommandLine(argc, argv, options))
+    std::string warning;
+    if (const auto status = window::readPlayerCommandLine(argc, argv, options, warning))
         return *status;
+    window::printChoicesWarning(warning);
     if (options.terminal)
         return window::playInTerminal(options);
 

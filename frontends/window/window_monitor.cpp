@@ -138,6 +138,7 @@ void WindowMonitor::handleKeyDown(const SDL_KeyboardEvent& key) {
     if (isFullscreenShortcut(key.keysym.sym, key.keysym.mod)) {
         if (!key.repeat)
             window_->toggleFullscreen();
+        settings_.fullscreen = window_->isFullscreen();
         uncovered_ = true;
         return;
     }
@@ -166,6 +167,7 @@ void WindowMonitor::takeKey(frontend::PcKey key, bool repeat) {
             return;
         case frontend::PlayerAction::ToggleFullscreen:
             window_->toggleFullscreen();
+            settings_.fullscreen = window_->isFullscreen();
             uncovered_ = true;
             return;
         case frontend::PlayerAction::Screenshot:
@@ -179,7 +181,8 @@ void WindowMonitor::takeKey(frontend::PcKey key, bool repeat) {
 void WindowMonitor::takeScreenshot() {
     const ScreenshotReport report =
         takeScreenshotReport(settings_.screenshotDir, pc::vgaState(), !settings_.rawScreenshots);
-    std::string line = report.message;
+    // Standard error names the whole file, the display only its name.
+    std::string line = report.saved ? "screenshot saved as " + report.path : report.message;
     line[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(line[0])));
     std::fprintf(stderr, "kelvinos2: %s\n", line.c_str());
     display_.say(report.message, frontend::steadyMillis());

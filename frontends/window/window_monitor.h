@@ -21,9 +21,9 @@
 namespace window {
 
 struct MonitorSettings {
-    bool fullscreen = false;      // for a window made anew after mode 3
-    bool rawScreenshots = false;  // F12 without aspect correction
-    std::string screenshotDir = ".";
+    bool fullscreen = false;           // for a window made anew after mode 3
+    bool rawScreenshots = false;       // F12 without aspect correction
+    std::string screenshotDir = ".";   // the Pictures folder, for instance
     PresentLog* presentLog = nullptr;  // not owned; may be null
     frontend::SubtitleChoice subtitles = frontend::SubtitleChoice::Off;
     bool osd = true;  // the player's display over the picture
@@ -45,6 +45,10 @@ class WindowMonitor final : public pc::Monitor {
     ShowWindow* window() { return window_.get(); }
     // How many times the picture was drawn into the window.
     uint64_t redraws() const { return redraws_; }
+    // The choices as they stand: fullscreen (as last seen while a window was
+    // open), the subtitles.
+    bool fullscreen() const { return settings_.fullscreen; }
+    frontend::SubtitleChoice subtitles() const { return subtitles_.choice(); }
 
   private:
     void handleEvent(const SDL_Event& event);

@@ -4,7 +4,8 @@ namespace dos {
 
 const char* const CHECK_USAGE =
     "Kelvinos 2: o show nao tem opcoes. Para testes:\n"
-    "  /CHECK      grava CHECK.TXT (digests de cada quadro e paleta) e CHECK.FNT (a fonte)\n"
+    "  /CHECK      grava CHECK.TXT (digests de cada quadro e paleta)\n"
+    "              e CHECK.FNT (a fonte)\n"
     "  /KEY:N:B    com /CHECK: poe o byte B no teclado antes do quadro N\n"
     "  /CTRLC:N    com /CHECK: Ctrl-C antes do quadro N\n"
     "  /BREAK:N    com /CHECK: Ctrl-Break antes do quadro N\n";

@@ -30,7 +30,8 @@ struct CheckOptions {
     int32_t ctrlBreakFrame = NO_FRAME;
 };
 
-// The help text for /?, in the show's language.
+// The help text for /?, in the show's language: lines of at most 79
+// columns, since DOS wraps a full 80-column line and adds an empty one.
 extern const char* const CHECK_USAGE;
 
 // Reads the `length` bytes of `tail` (the PSP's command tail, without its

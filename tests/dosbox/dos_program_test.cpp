@@ -52,16 +52,11 @@ struct DosRun {
 
 const std::vector<std::string> ALL_PICTURES = {"KELV2.PCX", "GARRA.PCX", "SCEN2.PCX"};
 
-// Runs `KELVINOS <tail>` in a fresh DOSBox on the C: drive `dir`/c, which
-// holds the program and `pictures`, after the DOS command `before`.
-DosRun runInDosBox(const TemporaryDirectory& dir, const std::string& tail,
-                   const std::vector<std::string>& pictures = ALL_PICTURES,
-                   const std::string& before = "") {
+// Runs `KELVINOS <tail>` in a fresh DOSBox on the C: drive `dir`/c, as it
+// is, after the DOS command `before`.
+DosRun runOnDrive(const TemporaryDirectory& dir, const std::string& tail,
+                  const std::string& before = "") {
     const std::string drive = dir.file("c");
-    fs::create_directory(drive);
-    fs::copy_file(KELVINOS_DOS_COM, drive + "/KELVINOS.COM");
-    for (const std::string& picture : pictures)
-        fs::copy_file(DATA_DIR + "/" + picture, drive + "/" + picture);
     std::ofstream conf(dir.file("dosbox.conf"));
     conf << "[sdl]\noutput=surface\n"
             "[cpu]\ncycles=max\n"
@@ -97,6 +92,18 @@ DosRun runInDosBox(const TemporaryDirectory& dir, const std::string& tail,
         (line[0] == 'V' ? run.vectors : run.records).push_back(line);
     run.fontPath = drive + "/CHECK.FNT";
     return run;
+}
+
+// The same, on a drive that holds the program and `pictures`.
+DosRun runInDosBox(const TemporaryDirectory& dir, const std::string& tail,
+                   const std::vector<std::string>& pictures = ALL_PICTURES,
+                   const std::string& before = "") {
+    const std::string drive = dir.file("c");
+    fs::create_directory(drive);
+    fs::copy_file(KELVINOS_DOS_COM, drive + "/KELVINOS.COM");
+    for (const std::string& picture : pictures)
+        fs::copy_file(DATA_DIR + "/" + picture, drive + "/" + picture);
+    return runOnDrive(dir, tail, before);
 }
 
 // The renderer's records for the same run: the digest list, with the colour
@@ -278,6 +285,24 @@ TEST(DosProgram, TooLittleMemoryIsSaidAndEndsWithStatus1) {
         }
     }
 }
+
+#ifdef KELVINOS_DOS_ZIP
+// KELVINOS.ZIP unpacked into an empty drive C: is all it takes: the show
+// plays from it as the renderer's, up to ESC in frame 300.
+TEST(DosProgram, TheDownloadUnpackedOnAnEmptyDrivePlaysTheShow) {
+    TemporaryDirectory dir;
+    fs::create_directory(dir.file("c"));
+    const ProgramResult unzipped =
+        runProgram(KELVINOS_UNZIP, {"-q", KELVINOS_DOS_ZIP, "-d", dir.file("c")});
+    ASSERT_EQ(unzipped.exitStatus, 0) << unzipped.standardError;
+    const DosRun dos = runOnDrive(dir, " /CHECK /KEY:300:27");
+    EXPECT_EQ(dos.status, 0);
+    const RendererRun renderer = renderWith(dir, dos.fontPath, {"300:27"});
+    EXPECT_EQ(dos.output, dosText(renderer.output));
+    EXPECT_EQ(count(dos.records, 'P'), 315);
+    expectSameRecords(dos.records, renderer.records);
+}
+#endif
 
 TEST(DosProgram, RefusesSwitchesItDoesNotKnowBeforeAnythingHappens) {
     TemporaryDirectory dir;

@@ -32,7 +32,8 @@ fi
 mount -t proc proc "$root/proc"
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 cp "$deb" "$root/tmp/"
-in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+# A user's PATH, as Debian's /etc/profile sets it: the games are in /usr/games.
+in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games \
     HOME=/root DEBIAN_FRONTEND=noninteractive sh -c "$1"; }
 
 # Mirrors served from a dated snapshot carry Release files past their date.
@@ -44,9 +45,9 @@ version=$(dpkg-deb -f "$deb" Version)
 for program in kelvinos2 kelvinos2-render; do
     said=$(in_root "$program --version")
     [ "$said" = "$program $version" ] || { echo "$program --version said: $said"; exit 1; }
-    [ "$(in_root "command -v $program")" = "/usr/bin/$program" ] || { echo "$program not in /usr/bin"; exit 1; }
+    [ "$(in_root "command -v $program")" = "/usr/games/$program" ] || { echo "$program not in /usr/games"; exit 1; }
 done
-for file in /usr/share/kelvinos2/SCEN2.PCX /usr/share/man/man6/kelvinos2.6.gz \
+for file in /usr/share/kelvinos2/SCEN2.PCX /usr/libexec/kelvinos2/kelvinos2-window /usr/share/man/man6/kelvinos2.6.gz \
     /usr/share/man/man6/kelvinos2-render.6.gz /usr/share/applications/org.kelvinos2.kelvinos2.desktop \
     /usr/share/metainfo/org.kelvinos2.kelvinos2.metainfo.xml \
     /usr/share/icons/hicolor/256x256/apps/kelvinos2.png /usr/share/doc/kelvinos2/copyright; do

@@ -4,8 +4,9 @@
 # cell, at two terminal sizes; that arrow keys do not end the show and ESC
 # does, at once; subtitles below the picture, and S turning them off; that
 # --start 60 shows the renderer's frame for that moment; that Ctrl-C and
-# SIGTERM end it cleanly; that a terminal too small is refused; and each time
-# that the terminal is given back as it was.
+# SIGTERM end it cleanly; that a terminal too small is refused; that the last
+# subtitle choice is remembered for the next run; and each time that the
+# terminal is given back as it was.
 #
 # usage: tmux_play_test.sh KELVINOS2 RENDERER PANE_CHECK DATA_DIR
 # Exits 77 (skipped) without tmux or without the pictures.
@@ -16,6 +17,8 @@ program=$1 renderer=$2 pane_check=$3 data=$4
 socket_name=kelvinos-terminal-test
 # shellcheck source=/dev/null
 . "$(dirname "$0")/tmux_harness.sh"
+# What the player remembers, kept in this test's own folder.
+export XDG_CONFIG_HOME="$work/config"
 title_frame=95  # the title stands still, alone on black, from clock 50 to 139
 "$renderer" --data "$data" --frame "$title_frame" --png "$work/title.png" >/dev/null
 
@@ -201,6 +204,22 @@ if wait_for_show subtitles 10; then
     wait_for_end subtitles 1500 && check_given_back subtitles 143 || fail "subtitles: SIGTERM did not end the show"
 else
     fail "subtitles: the show did not start"
+fi
+
+# --- The last choice remembered: S turned them off, and the next run starts so. ---
+grep -qx 'subtitles=off' "$XDG_CONFIG_HOME/kelvinos2/choices" 2>/dev/null ||
+    fail "remembered: the choices file does not say subtitles=off"
+printf 'subtitles=en\n' >"$XDG_CONFIG_HOME/kelvinos2/choices"
+start_show remembered 80 24
+if wait_for_show remembered 10; then
+    sleep 3.0
+    tmux_ capture-pane -p -t remembered >"$work/remembered/pane"
+    sed -n 21p "$work/remembered/pane" | grep -q '^ *- Kelvinos 2 - *$' ||
+        fail "remembered: no subtitle from the remembered choice"
+    kill -TERM "$(cat "$work/remembered/pid")"
+    wait_for_end remembered 1500 && check_given_back remembered 143 || fail "remembered: SIGTERM did not end the show"
+else
+    fail "remembered: the show did not start"
 fi
 
 # --- Too small a terminal: refused, and the show never starts. ---

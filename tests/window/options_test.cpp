@@ -27,6 +27,22 @@ TEST(CommandLine, DefaultsWithoutArguments) {
     EXPECT_TRUE(parsed.options.fontPath.empty());
 }
 
+TEST(CommandLine, TheRememberedChoicesHoldUnlessTheCommandLineSaysOtherwise) {
+    Options remembered;
+    remembered.fullscreen = true;
+    remembered.subtitles = frontend::SubtitleChoice::English;
+    const std::vector<const char*> none;
+    ParsedCommandLine parsed = parseCommandLine(0, none.data(), "/d", remembered);
+    EXPECT_TRUE(parsed.options.fullscreen);
+    EXPECT_EQ(parsed.options.subtitles, frontend::SubtitleChoice::English);
+    EXPECT_EQ(parsed.options.dataDir, "/d");
+    const std::vector<const char*> args = {"--subtitles", "off", "--no-config"};
+    parsed = parseCommandLine(static_cast<int>(args.size()), args.data(), "/d", remembered);
+    EXPECT_EQ(parsed.options.subtitles, frontend::SubtitleChoice::Off);
+    EXPECT_TRUE(parsed.options.noConfig);
+    EXPECT_FALSE(parse({}).options.noConfig);
+}
+
 TEST(CommandLine, EveryOption) {
     const ParsedCommandLine parsed =
         parse({"--data", "pics", "--fullscreen", "--terminal", "--256-colours", "--raw-screenshots",

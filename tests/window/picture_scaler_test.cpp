@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace window {
@@ -92,6 +93,26 @@ TEST(PictureScaler, EveryPixelsCentreShowsItExactlyAtAnySize) {
                 }
             }
         }
+    }
+}
+
+// A small screen's window, 1.9 times the picture: no more than one blended
+// column where two pixels meet, not a blur across all of them, and every
+// pixel's centre its own colour but for a trace of its neighbour.
+TEST(PictureScaler, BetweenOnceAndTwiceThePicturePixelsStaySharp) {
+    PictureScaler scaler;
+    scaler.setOutputSize(612, 459);
+    const Viewport view = scaler.viewport();
+    Output out(612, 459);
+    drawInto(scaler, stripes(false), out);
+    int blended = 0;
+    for (int x = 0; x < 612; ++x)
+        blended += out.at(x, 200) != BLACK && out.at(x, 200) != WHITE;
+    EXPECT_LE(blended, 319);
+    for (int x = 0; x < 320; ++x) {
+        const int cx = view.x + static_cast<int>((x + 0.5) * view.width / 320);
+        const int grey = static_cast<int>(out.at(cx, 200) & 0xFF);
+        EXPECT_LE(std::abs(grey - ((x & 1) ? 255 : 0)), 8) << "pixel " << x;
     }
 }
 

@@ -106,5 +106,20 @@ TEST(Screenshot, AnUnwritableDirectorySaysWhy) {
     EXPECT_NE(error.find("/nonexistent/kelvinos2"), std::string::npos) << error;
 }
 
+// What the display says names the file, or the failure and its folder; the
+// report keeps the file's whole name for standard error.
+TEST(Screenshot, SaysWhatCameOfIt) {
+    ScratchDir dir;
+    pc::VgaState vga;
+    const ScreenshotReport saved = takeScreenshotReport(dir.path(), vga, false);
+    EXPECT_TRUE(saved.saved);
+    EXPECT_EQ(saved.message, "Screenshot saved as kelvinos2-0001.png");
+    EXPECT_EQ(saved.path, dir.path() + "/kelvinos2-0001.png");
+    const ScreenshotReport failed = takeScreenshotReport("/nonexistent/kelvinos2", vga, false);
+    EXPECT_FALSE(failed.saved);
+    EXPECT_EQ(failed.message.rfind("Cannot save a screenshot: ", 0), 0u) << failed.message;
+    EXPECT_NE(failed.message.find("/nonexistent/kelvinos2"), std::string::npos) << failed.message;
+}
+
 }  // namespace
 }  // namespace window

@@ -23,6 +23,9 @@ TEST(Viewport, FourByThreeAsLargeAsFitsCentredWithTheLargestSharpScale) {
         {1101, 700, 64, {84, 0, 933, 700, 2}},
         // The logical size itself: no sharp upscale at all.
         {320, 240, 64, {0, 0, 320, 240, 1}},
+        // Nearer twice than once (a small screen's window): twice, then shrunk.
+        {612, 459, 64, {0, 0, 612, 459, 2}},
+        {472, 354, 64, {0, 0, 472, 354, 1}},
         // Smaller than the picture: never below 1.
         {200, 150, 64, {0, 0, 200, 150, 1}},
         // A 4K screen whose renderer takes textures of at most 2,048 pixels.

@@ -59,7 +59,7 @@ TEST(WindowLayout, WithoutSubtitlesThePictureHasTheWindow) {
     EXPECT_EQ(windowHeightFor(720, true), 864);
 }
 
-TEST(WindowPlacement, TheLargestWholeMultipleThatFitsFrameAndAllCentredInTheUsableArea) {
+TEST(WindowPlacement, TheLargestPictureThatFitsFrameBandAndAllCentredInTheUsableArea) {
     struct Case {
         const char* screen;
         ScreenRect usable;
@@ -84,6 +84,11 @@ TEST(WindowPlacement, TheLargestWholeMultipleThatFitsFrameAndAllCentredInTheUsab
         // The band's rows count: 4 x with the band is 1152 rows.
         {"1920 x 1080, subtitles", {0, 0, 1920, 1080}, ASSUMED_FRAME, true, {480, 124, 960, 864}},
         {"second screen", {1920, 0, 1024, 600}, {30, 4, 4, 4}, false, {2112, 73, 640, 480}},
+        // No room for twice the picture with the band: the largest 4:3 picture
+        // that fits with it, not 320 x 240 (612 x 459 and 91 rows of band).
+        {"1024 x 600, subtitles", {0, 0, 1024, 600}, ASSUMED_FRAME, true, {206, 41, 612, 550}},
+        {"800 x 600, subtitles", {0, 0, 800, 600}, ASSUMED_FRAME, true, {94, 41, 612, 550}},
+        {"640 x 480", {0, 0, 640, 480}, ASSUMED_FRAME, false, {32, 40, 576, 432}},
         // Smaller than the smallest window: 320 x 240 still, its title bar on the screen.
         {"300 x 200", {0, 0, 300, 200}, ASSUMED_FRAME, false, {8, 40, 320, 240}},
     };
@@ -94,6 +99,10 @@ TEST(WindowPlacement, TheLargestWholeMultipleThatFitsFrameAndAllCentredInTheUsab
         EXPECT_EQ(got.y, c.expected.y);
         EXPECT_EQ(got.width, c.expected.width);
         EXPECT_EQ(got.height, c.expected.height);
+        // The picture keeps its whole 4:3 beside the band.
+        const WindowLayout layout = layoutFor(got.width, got.height, c.subtitles);
+        const Viewport picture = viewportFor(got.width, layout.pictureHeight, 1);
+        EXPECT_GE(picture.width, got.width - 1);
     }
 }
 

@@ -2,7 +2,7 @@
 """kelvinos2 in a real window on a private Xvfb: what it shows against the
 renderer's frame, and how it ends (Esc, the close button, signals, F12).
 
-usage: window_xvfb_test.py KELVINOS2 KELVINOS2_RENDER
+usage: window_xvfb_test.py KELVINOS2 KELVINOS2_RENDER [TEST...]
 Exits 77 (skipped) where Xvfb or xdotool is missing."""
 
 import os
@@ -28,6 +28,8 @@ TITLE_FRAME = 95
 TITLE_SECONDS = 5.0
 
 PROGRAM = RENDERER = None
+DESKTOP_ENTRY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging",
+                             "org.kelvinos2.kelvinos2.desktop")
 
 
 def picture_rect(width, height):
@@ -39,7 +41,9 @@ def picture_rect(width, height):
     return (width - picture_width) // 2, (height - picture_height) // 2, picture_width, picture_height
 
 
-class WindowTest(unittest.TestCase):
+class WindowHarness(unittest.TestCase):
+    """kelvinos2 on a private Xvfb, started and ended, and its picture checked."""
+
     @classmethod
     def setUpClass(cls):
         cls.work = tempfile.mkdtemp(prefix="kelvinos2-window-test-")
@@ -131,6 +135,9 @@ class WindowTest(unittest.TestCase):
                     wrong.append((x, y, got, expected))
         return wrong, lit
 
+
+
+class WindowTest(WindowHarness):
     def test_shows_the_renderers_title_frame_scaled_and_coloured(self):
         self.start()
         self.sleep_until(TITLE_SECONDS)
@@ -146,7 +153,9 @@ class WindowTest(unittest.TestCase):
         for screen, options, expected in (
                 ((1024, 600), (), (192, 76, 640, 480)),
                 ((1920, 1080), (), (320, 76, 1280, 960)),
-                ((1920, 1080), ("--subtitles", "en"), (480, 124, 960, 864))):
+                ((1920, 1080), ("--subtitles", "en"), (480, 124, 960, 864)),
+                # Twice the picture and its band do not fit: the largest 4:3 picture that does.
+                ((1024, 600), ("--subtitles", "en"), (206, 41, 612, 550))):
             with self.subTest(screen=screen, options=options):
                 self.session.close()
                 self.session = xvfb_session.XvfbSession(*screen)
@@ -407,8 +416,9 @@ class WindowTest(unittest.TestCase):
             run = run + 1 if min(p) > 200 else 0
             longest = max(longest, run)
         self.assertGreater(longest, 200, "no position bar")
-        # The screenshot is the frame alone.
-        width, height, saved = xvfb_session.read_png(os.path.join(self.cwd, "kelvinos2-0001.png"))
+        # The screenshot is the frame alone (in the home folder: it has no Pictures folder).
+        width, height, saved = xvfb_session.read_png(
+            os.path.join(self.session.home, "kelvinos2-0001.png"))
         self.assertEqual((width, height), (320, 200))
         for y in range(200):
             for x in range(320):
@@ -430,7 +440,12 @@ class WindowTest(unittest.TestCase):
         self.assertIn("No space left on device", err)
         self.assertTrue(stat.S_ISCHR(os.stat(full).st_mode), "the device was replaced")
 
-    def test_f12_saves_numbered_screenshots_where_it_was_started(self):
+    def test_f12_saves_numbered_screenshots_in_the_pictures_folder(self):
+        pictures = os.path.join(self.session.home, "Imagens")
+        os.makedirs(pictures)
+        os.makedirs(os.path.join(self.session.home, ".config"))
+        with open(os.path.join(self.session.home, ".config", "user-dirs.dirs"), "w") as dirs:
+            dirs.write('XDG_PICTURES_DIR="$HOME/Imagens"\n')
         self.start("--raw-screenshots")
         self.sleep_until(TITLE_SECONDS)
         self.press("F12")
@@ -438,10 +453,12 @@ class WindowTest(unittest.TestCase):
         time.sleep(0.3)
         self.program.send_signal(signal.SIGTERM)
         _, _, err = self.finish(10)
-        self.assertIn("kelvinos2-0001.png", err)
-        self.assertIn("kelvinos2-0002.png", err)
+        # The whole name, for the screen and standard error.
+        self.assertIn("saved as " + os.path.join(pictures, "kelvinos2-0001.png"), err)
+        self.assertIn("saved as " + os.path.join(pictures, "kelvinos2-0002.png"), err)
+        self.assertEqual([n for n in os.listdir(self.cwd) if n.endswith(".png")], [])
         for name in ("kelvinos2-0001.png", "kelvinos2-0002.png"):
-            width, height, pixel = xvfb_session.read_png(os.path.join(self.cwd, name))
+            width, height, pixel = xvfb_session.read_png(os.path.join(pictures, name))
             self.assertEqual((width, height), (320, 200))
             fill = tuple(xvfb_session.widen(c) for c in xvfb_session.TITLE_FILL)
             outline = tuple(xvfb_session.widen(c) for c in xvfb_session.TITLE_OUTLINE)
@@ -450,16 +467,113 @@ class WindowTest(unittest.TestCase):
         self.assertFalse(any(name.endswith(".png") for name in os.listdir(self.data)))
 
 
+class DesktopTest(WindowHarness):
+    """What the desktop around the window sees: its class, fullscreen on a bare
+    X server, the choices it remembers."""
+
+    def test_the_windows_class_is_the_desktop_entrys_startup_class(self):
+        if not shutil.which("xprop"):
+            self.skipTest("xprop not installed (Debian: x11-utils)")
+        with open(DESKTOP_ENTRY) as entry:
+            wanted = [line.split("=", 1)[1].strip() for line in entry
+                      if line.startswith("StartupWMClass=")]
+        self.assertEqual(len(wanted), 1, "the desktop entry has no StartupWMClass")
+        self.start()
+        said = subprocess.run(["xprop", "-id", self.window, "WM_CLASS"], env=self.session.env,
+                              stdout=subprocess.PIPE, check=True, text=True).stdout
+        # WM_CLASS(STRING) = "instance", "class"
+        names = [part.strip().strip('"') for part in said.split("=", 1)[1].split(",")]
+        self.assertEqual(names, [wanted[0], wanted[0]], said)
+        self.program.send_signal(signal.SIGTERM)
+        self.finish(10)
+
+    def test_f11_without_a_window_manager_fills_the_screen_pillarboxed_and_gives_the_window_back(self):
+        self.session.close()
+        self.session = xvfb_session.XvfbSession(1600, 900)
+        self.start()
+        self.sleep_until(3.0)
+        windowed = self.session.geometry(self.window)
+        self.assertEqual(windowed[2:], (960, 720))
+        self.press("F11")
+        time.sleep(0.6)
+        full = self.capture()
+        self.press("F11")
+        # The pointer, shown again in the window, out of the picture's way.
+        self.session.xdotool("mousemove", "0", "0")
+        time.sleep(0.6)
+        back = self.capture()
+        self.program.send_signal(signal.SIGTERM)
+        self.finish(10)
+
+        # The whole screen, the whole picture in the middle 1200 x 900, black beside it.
+        self.assertEqual(full[0], (0, 0, 1600, 900))
+        wrong, lit = self.compare_with_rendered(TITLE_FRAME, full, size=(1600, 900))
+        self.assertGreater(lit, 300, "the reference frame shows no title")
+        self.assertEqual(wrong[:5], [], "%d of 64,000 pixels differ" % len(wrong))
+        pixel = full[1]
+        bars = {pixel(x, y) for y in range(0, 900, 7) for x in list(range(0, 200, 3)) + list(range(1400, 1600, 3))}
+        self.assertEqual(bars, {(0, 0, 0)})
+        # And back where it was, at its size, showing all of the picture again.
+        self.assertEqual(back[0], windowed)
+        wrong, _ = self.compare_with_rendered(TITLE_FRAME, back)
+        self.assertEqual(wrong[:5], [], "%d of 64,000 pixels differ" % len(wrong))
+
+    def choices_file(self):
+        return os.path.join(self.session.home, ".config", "kelvinos2", "choices")
+
+    def run_briefly(self, *options):
+        """Starts the program, gives the window's geometry once it is shown, and ends it."""
+        self.start(*options)
+        time.sleep(1.0)
+        geometry = self.session.geometry(self.window)
+        self.program.send_signal(signal.SIGTERM)
+        status, out, err = self.finish(10)
+        return geometry, status, err
+
+    def test_the_last_fullscreen_and_subtitle_choices_are_remembered(self):
+        self.start()
+        time.sleep(1.0)
+        self.press("F11")
+        self.press("s")  # off -> Portuguese
+        time.sleep(0.3)
+        self.program.send_signal(signal.SIGTERM)
+        self.finish(10)
+        with open(self.choices_file()) as choices:
+            said = choices.read()
+        self.assertIn("fullscreen=yes\n", said)
+        self.assertIn("subtitles=pt\n", said)
+
+        # The next run starts where this one ended; --no-config neither reads nor writes.
+        geometry, _, err = self.run_briefly()
+        self.assertEqual(geometry, (0, 0, 1280, 1024), err)
+        geometry, _, err = self.run_briefly("--no-config")
+        self.assertEqual(geometry[2:], (960, 720), err)
+        with open(self.choices_file()) as choices:
+            self.assertEqual(choices.read(), said)
+        # The command line comes first.
+        geometry, _, err = self.run_briefly("--subtitles", "off")
+        self.assertEqual(geometry, (0, 0, 1280, 1024), err)
+
+        # A damaged file: one warning, and the show as if there were none.
+        with open(self.choices_file(), "w") as choices:
+            choices.write("fullscreen=perhaps\n")
+        geometry, status, err = self.run_briefly()
+        self.assertEqual(status, 143, err)
+        self.assertEqual(err.count("ignoring " + self.choices_file()), 1, err)
+        self.assertEqual(geometry[2:], (960, 720))
+
+
 def main():
     global PROGRAM, RENDERER
-    if len(sys.argv) != 3:
+    if len(sys.argv) < 3:
         sys.exit(__doc__)
-    PROGRAM, RENDERER = (os.path.abspath(p) for p in sys.argv[1:])
+    PROGRAM, RENDERER = (os.path.abspath(p) for p in sys.argv[1:3])
     missing = [tool for tool in ("Xvfb", "xdotool") if not shutil.which(tool)]
     if missing:
         print("skipped: %s not installed (Debian: xvfb, xdotool)" % " and ".join(missing))
         sys.exit(SKIPPED)
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    # Further arguments choose tests, as unittest takes them.
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
 
 
 if __name__ == "__main__":

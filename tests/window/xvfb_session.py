@@ -4,6 +4,7 @@ renderer's frames to compare with."""
 
 import ctypes
 import os
+import shutil
 import struct
 import subprocess
 import tempfile
@@ -135,8 +136,13 @@ class XvfbSession:
             self.server.kill()
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number
-        self.env = dict(os.environ, DISPLAY=self.display)
-        self.env.pop("WAYLAND_DISPLAY", None)
+        # A home of its own: what the program remembers, and its Pictures
+        # folder, never touch the real one.
+        self.home = tempfile.mkdtemp(prefix="kelvinos2-home-")
+        self.env = dict(os.environ, DISPLAY=self.display, HOME=self.home,
+                        XDG_CONFIG_HOME=os.path.join(self.home, ".config"))
+        for name in ("WAYLAND_DISPLAY", "XDG_PICTURES_DIR", "SDL_VIDEO_X11_WMCLASS"):
+            self.env.pop(name, None)
 
     def close(self):
         self.server.terminate()
@@ -144,6 +150,7 @@ class XvfbSession:
         for name in os.listdir(self.dir):
             os.remove(os.path.join(self.dir, name))
         os.rmdir(self.dir)
+        shutil.rmtree(self.home)
 
     def xdotool(self, *args, timeout=20):
         return subprocess.run(["xdotool", *args], env=self.env, check=True, timeout=timeout,
