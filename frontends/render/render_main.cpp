@@ -327,8 +327,7 @@ void checkOutputPaths(const Options& options) {
     if (!options.fontPath.empty())
         inputs.push_back({"the font", options.fontPath});
     std::string error;
-    if (!render::checkOutputs(outputs, inputs, options.romFontPath.empty() ? options.dataDir : "",
-                              error))
+    if (!render::checkOutputs(outputs, inputs, options.dataDir, error))
         fail(error);
     // The ROM font is written alone, with no show and none of its text.
     if (!options.romFontPath.empty())

@@ -190,7 +190,15 @@ bool VideoExport::open(std::string& error) {
     if (target_.direct) {
         // ffmpeg writes into the very device or FIFO checked, through our descriptor.
         encoding_.streamed = true;
-        return output_.open(error);
+        if (!output_.open(error))
+            return false;
+        if (!output_.direct()) {
+            // Swapped for a file between two looks: nothing is written to either.
+            error = output_.path() + ": it changed while it was being opened";
+            output_.discard();
+            return false;
+        }
+        return true;
     }
     // ffmpeg writes by name, but only inside a private folder beside the file,
     // reached through its descriptor: no part of the path can be swapped.
