@@ -1,7 +1,7 @@
 # Which files make the parts of the program that every build shares: the show,
 # the emulated PC and the host the front ends play it through. The native
-# build reads this, and so does the web build (frontends/web/build.sh, through
-# frontends/web/list_sources.cmake), so that a file added here is in both.
+# build reads this, and so do the web page's (frontends/web/CMakeLists.txt)
+# and the DOS program's (the show's sources), so that a file added here is in each.
 # Paths are relative to the source tree's top.
 
 # The show: plain procedural code on the PC services of platform/pc.h.

@@ -5,19 +5,22 @@
 // open. Each input
 // is loaded as each of the show's three pictures (1,000, 672 and 64,000 pixels,
 // into heap blocks of exactly that size) and the outcome is compared with the
-// in-memory reference decoder.
+// in-memory PCX reader's, by the show's rules.
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "fuzz/reference_decoder.h"
 #include "graphics/display.h"
 #include "graphics/pcx_loader.h"
+#include "tools/pcx_reader.h"
 
 namespace {
 
@@ -57,8 +60,27 @@ int lowestFreeDescriptor() {
     return fd;
 }
 
+struct Expected {
+    std::vector<uint8_t> pixels;
+    std::array<uint8_t, 768> palette{};  // 6-bit components
+};
+
+// What the loader must make of `data` as a picture of `length` pixels; nothing
+// if it must refuse it.
+std::optional<Expected> decodeAsTheShow(const uint8_t* data, size_t size, uint16_t length) {
+    pcx::DecodedPcx decoded;
+    std::string error;
+    if (!pcx::decodePcx(data, size, decoded, error, pcx::PcxRules::Show) ||
+        decoded.pixels.size() != length)
+        return std::nullopt;
+    Expected expected{std::move(decoded.pixels), {}};
+    for (size_t j = 0; j < expected.palette.size(); ++j)
+        expected.palette[j] = static_cast<uint8_t>(decoded.palette[j] / 4);
+    return expected;
+}
+
 void checkLoad(const std::string& path, const uint8_t* data, size_t size, uint16_t length) {
-    const auto expected = fuzzing::decodeReference(data, size, length);
+    const auto expected = decodeAsTheShow(data, size, length);
     // An exact-size block, so that the sanitizer sees any byte written past it.
     auto* destination = static_cast<uint8_t*>(std::malloc(length));
     std::memset(destination, 0xA5, length);

@@ -1,5 +1,5 @@
-// The animated GIF of the show: decoded with giflib, every tick shows the
-// picture the monitor showed, for as long as the real timeline says.
+// A clip of the show as an animated GIF: decoded with giflib, every tick shows
+// the frame it stands for.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,55 +18,6 @@ using testing_support::runProgram;
 using testing_support::startProgram;
 using testing_support::TemporaryDirectory;
 using testing_support::waitForProgram;
-
-struct GifCase {
-    const char* name;
-    std::vector<std::string> options;
-    long frames;
-    int scale;
-    int height;
-    bool projectPictures = false;  // the pictures in data/, where they are
-};
-
-class GifExport : public ::testing::TestWithParam<GifCase> {};
-
-TEST_P(GifExport, EveryTickShowsTheMonitorsPictureOnTheRealTimeline) {
-    const GifCase& c = GetParam();
-    TemporaryDirectory dir;
-    std::string pictures = dir.path();
-    if (c.projectPictures) {
-        pictures = std::string(KELVINOS_SOURCE_DIR) + "/data";
-        if (!std::filesystem::exists(pictures + "/SCEN2.PCX"))
-            GTEST_SKIP() << "no pictures in " << pictures;
-    } else {
-        writeShowPictures(pictures);
-    }
-    std::vector<std::string> arguments = {
-        "--data", pictures, "--gif", dir.file("show.gif"), "--trace", dir.file("trace.bin")};
-    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-    const auto result = runProgram(rendererPath(), arguments);
-    ASSERT_EQ(result.exitStatus, 0) << result.standardError;
-
-    const TracePictures expected(dir.file("trace.bin"));
-    ASSERT_EQ(expected.size(), c.frames);
-    long mismatches = 0;
-    const Playback playback =
-        playGif(dir.file("show.gif"), c.frames, [&](long k, const Rgb& screen) {
-            const Rgb want = c.scale == 1 && c.height == HEIGHT
-                                 ? expected.picture(k)
-                                 : enlarge(expected.picture(k), c.scale, c.height);
-            if (screen != want && mismatches++ < 3)
-                ADD_FAILURE() << "tick " << k << " shows another picture";
-        });
-    EXPECT_EQ(mismatches, 0);
-    EXPECT_EQ(playback.width, WIDTH * c.scale);
-    EXPECT_EQ(playback.height, c.height);
-    EXPECT_TRUE(playback.loops);
-    EXPECT_LT(playback.images, c.frames) << "ticks that change nothing should add no image";
-    EXPECT_NEAR(static_cast<double>(playback.totalDelay),
-                static_cast<double>(c.frames) * 100.0 / pc::PIT_HZ, 1.0);
-    EXPECT_LE(playback.worstStartError, 1.0);
-}
 
 // --from 1100 --to 1200: 101 ticks, the first with frame 1100's whole picture
 // and colours, each the picture of its frame in the whole show and the one
@@ -110,17 +61,5 @@ TEST(GifClip, HoldsItsFramesAndNoOthers) {
     EXPECT_NEAR(static_cast<double>(playback.totalDelay), 101 * 100.0 / pc::PIT_HZ, 1.0)
         << "101 ticks long";
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Shows, GifExport,
-    ::testing::Values(
-        GifCase{"WholeShow", {}, kelvinos::SHOW_FRAMES, 1, 200},
-        GifCase{"EndedByEscScaledAndCorrected",
-                {"--key", "300:27", "--scale", "2", "--aspect"},
-                315,
-                2,
-                480},
-        GifCase{"WholeShowWithTheProjectsPictures", {}, kelvinos::SHOW_FRAMES, 1, 200, true}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

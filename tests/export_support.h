@@ -1,11 +1,12 @@
 // What the export tests share: a picture directory the show can run in, the
 // pictures a monitor shows worked out from the renderer's trace, a PNG and an
-// animated GIF decoded back into what a viewer shows (the GIF tick by tick).
+// animated GIF or WebP decoded back into what a viewer shows (tick by tick).
 #pragma once
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <webp/demux.h>
 
 #include <algorithm>
 #include <array>
@@ -18,6 +19,7 @@
 
 #include "driver/show_entry.h"
 #include "platform/emulated/emulator.h"
+#include "tests/file_contents.h"
 #include "tests/program_runner.h"
 #include "tests/trace_reader.h"
 #include "tools/pcx_writer.h"
@@ -261,6 +263,64 @@ Playback playGif(const std::string& path, long ticks, AtTick atTick) {
     while (image + 1 < gif->ImageCount)
         draw(++image);
     DGifCloseFile(gif, &error);
+    return playback;
+}
+
+// The same for an animated WebP, decoded by libwebp's demuxer.
+struct WebpPlayback {
+    int width = 0;
+    int height = 0;
+    int frames = 0;
+    int loops = -1;
+    long endMilliseconds = 0;
+    double worstStartError = 0;  // milliseconds between a frame's start and its first tick's
+};
+
+// Calls `atTick(k, screen)` with what the animation shows in the middle of
+// each of `ticks` ticks, in RGB.
+template <typename AtTick>
+WebpPlayback playWebp(const std::string& path, long ticks, AtTick atTick) {
+    const std::vector<uint8_t> bytes = testing_support::readFileBytes(path);
+    const WebPData data{bytes.data(), bytes.size()};
+    WebPAnimDecoderOptions options;
+    WebPAnimDecoderOptionsInit(&options);
+    options.color_mode = MODE_RGBA;
+    WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
+    if (!decoder)
+        throw std::runtime_error("cannot decode " + path);
+    WebPAnimInfo info;
+    WebPAnimDecoderGetInfo(decoder, &info);
+    WebpPlayback playback;
+    playback.width = static_cast<int>(info.canvas_width);
+    playback.height = static_cast<int>(info.canvas_height);
+    playback.frames = static_cast<int>(info.frame_count);
+    playback.loops = static_cast<int>(info.loop_count);
+
+    Rgb screen(static_cast<size_t>(playback.width) * playback.height * 3);
+    int frameEnd = 0;  // each frame's timestamp is when it ends
+    for (long k = 0; k < ticks; ++k) {
+        const double tickStart = static_cast<double>(k) * 1000.0 / pc::PIT_HZ;
+        const double middle = (static_cast<double>(k) + 0.5) * 1000.0 / pc::PIT_HZ;
+        while (frameEnd <= middle && WebPAnimDecoderHasMoreFrames(decoder)) {
+            playback.worstStartError = std::max(
+                playback.worstStartError, std::abs(static_cast<double>(frameEnd) - tickStart));
+            uint8_t* rgba = nullptr;
+            if (!WebPAnimDecoderGetNext(decoder, &rgba, &frameEnd))
+                throw std::runtime_error("cannot decode a frame of " + path);
+            for (size_t i = 0; i < screen.size() / 3; ++i) {
+                for (int c = 0; c < 3; ++c)
+                    screen[i * 3 + c] = rgba[i * 4 + c];
+                EXPECT_EQ(rgba[i * 4 + 3], 255) << "tick " << k << " has a see-through pixel";
+            }
+        }
+        atTick(k, screen);
+    }
+    while (WebPAnimDecoderHasMoreFrames(decoder)) {
+        uint8_t* rgba = nullptr;
+        WebPAnimDecoderGetNext(decoder, &rgba, &frameEnd);
+    }
+    playback.endMilliseconds = frameEnd;
+    WebPAnimDecoderDelete(decoder);
     return playback;
 }
 

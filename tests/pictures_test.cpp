@@ -113,6 +113,8 @@ TEST(PcxWriter, RefusesSizesItCannotWrite) {
     EXPECT_THROW(pcx::encodePalette(nullptr), std::invalid_argument);
 }
 
+// Strictly, every case is refused; by the show's rules, those with pixels to
+// show are read.
 TEST(PcxReader, RejectsDamagedFilesThatTheWriterMadeWhole) {
     const std::vector<uint8_t> pixels = {1, 2, 3, 4, 0xD0, 0xD0};
     const auto palette = testPalette();
@@ -130,10 +132,15 @@ TEST(PcxReader, RejectsDamagedFilesThatTheWriterMadeWhole) {
     std::vector<uint8_t> fourPlanes = join({header, coded, trailer});
     fourPlanes[65] = 4;
     const std::vector<uint8_t> crossingRun = {0xC4, 1, 4, 0xC1,
-                                              0xD0};  // a run of 4 on a 3-pixel line
+                                              0xD0};                 // a run of 4 on a 3-pixel line
+    const std::vector<uint8_t> longLastRun = {1, 2, 3, 4, 0xC5, 9};  // 5 where 2 are left
+    std::vector<uint8_t> huge = join({header, coded, trailer});
+    for (size_t at : {8, 9, 10, 11})
+        huge[at] = 0xFF;  // 65,536 x 65,536
     struct Case {
         const char* what;
         std::vector<uint8_t> file;
+        std::vector<uint8_t> shown = {};  // by the show's rules; empty: refused
     };
     const Case cases[] = {
         {"shorter than a header and a palette",
@@ -141,14 +148,22 @@ TEST(PcxReader, RejectsDamagedFilesThatTheWriterMadeWhole) {
         {"no marker", noMarker},
         {"four planes", fourPlanes},
         {"pixels cut short", join({header, {coded.begin(), coded.end() - 2}, trailer})},
-        {"bytes after the pixels", join({header, coded, {0}, trailer})},
-        {"a run across a line end", join({header, crossingRun, trailer})},
+        {"bytes after the pixels", join({header, coded, {0}, trailer}), pixels},
+        {"a run across a line end", join({header, crossingRun, trailer}), {1, 1, 1, 1, 4, 0xD0}},
+        {"a run past the last pixel", join({header, longLastRun, trailer}), {1, 2, 3, 4, 9, 9}},
+        {"more pixels than the file can hold", huge},
     };
     for (const Case& c : cases) {
         pcx::DecodedPcx decoded;
         std::string error;
         EXPECT_FALSE(pcx::decodePcx(c.file, decoded, error)) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
+        const bool read = pcx::decodePcx(c.file, decoded, error, pcx::PcxRules::Show);
+        EXPECT_EQ(read, !c.shown.empty()) << c.what << ": " << error;
+        if (read) {
+            EXPECT_EQ(decoded.pixels, c.shown) << c.what;
+            EXPECT_EQ(decoded.palette, palette) << c.what;
+        }
     }
 }
 

@@ -1,7 +1,6 @@
 #!/usr/bin/env python3
-"""kelvinos2-render's progress line on a terminal: after the show, it keeps
-counting while the GIF is written, and the closing count comes only once the
-file is whole. The GIF goes into a FIFO that the test drains when it chooses,
+"""kelvinos2-render's progress line on a terminal: after the show, it says
+what it is writing, and the closing count comes only once the file is whole. The GIF goes into a FIFO that the test drains when it chooses,
 so the writing takes as long as the test wants.
 
 usage: render_progress_test.py KELVINOS2_RENDER DATA_DIR"""
@@ -69,8 +68,12 @@ class ProgressLineTest(unittest.TestCase):
 
     def test_the_closing_count_comes_when_the_gif_is_written(self):
         # The GIF cannot be complete while the test has not read it: the line
-        # goes on counting the time meanwhile, and says nothing of being done.
-        self.read_terminal("2415 frames, writing show.gif, ", times=4)
+        # says it is being written, and nothing of being done.
+        self.read_terminal("2415 frames, writing show.gif")
+        time.sleep(0.5)
+        ready, _, _ = select.select([self.controller], [], [], 0)
+        if ready:
+            self.seen += os.read(self.controller, 65536).decode("utf-8", "replace")
         self.assertNotIn("frames in", self.seen)
 
         gif = self.drain()

@@ -37,7 +37,9 @@ RUN_PACKAGES="ffmpeg"
 # dpkg-shlibdeps (dpkg-dev) and file work out the package's dependencies.
 PACKAGE_PACKAGES="dpkg-dev file"
 TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev python3 xvfb xdotool tmux
-    ffmpeg gifsicle emscripten chromium python3-webvtt g++-multilib dosbox"
+    ffmpeg emscripten chromium python3-webvtt dosbox"
+# CI's format check: the tree as clang-format 14 leaves it.
+TEST_PACKAGES="$TEST_PACKAGES clang-format-14"
 # ps (procps, not in a minimal Debian): the terminal's suspend test reads job states.
 TEST_PACKAGES="$TEST_PACKAGES procps"
 # The window under a real window manager, which puts a frame around it.
@@ -46,8 +48,8 @@ TEST_PACKAGES="$TEST_PACKAGES openbox x11-utils"
 TEST_PACKAGES="$TEST_PACKAGES $PACKAGE_PACKAGES lintian appstream desktop-file-utils debootstrap"
 # The DOS download is unpacked as a DOS user would, with Info-ZIP's unzip.
 TEST_PACKAGES="$TEST_PACKAGES unzip"
-# KELVINOS.COM: clang's 16-bit code against the i386 headers, played in DOSBox.
-DOS_BUILD_PACKAGES="clang g++-multilib"
+# KELVINOS.COM: clang's 16-bit code against platform/dos/include's headers, linked by GNU ld, played in DOSBox.
+DOS_BUILD_PACKAGES="clang binutils"
 DOS_PACKAGES="$DOS_BUILD_PACKAGES dosbox"
 
 as_root() {
@@ -83,10 +85,11 @@ case "$what" in
     test)
         # shellcheck disable=SC2086
         install_packages $BUILD_PACKAGES $TEST_PACKAGES
-        # The web page's browser test drives chromium through playwright-core.
         command -v npm >/dev/null 2>&1 || install_packages nodejs npm
-        npm install --prefix frontends/web --no-audit --no-fund --loglevel=error
         cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVINOS_WERROR=ON -DKELVINOS_TESTS=ON
+        # The web page's browser test drives chromium through playwright-core,
+        # installed in the build folder (where configuring put its package.json).
+        npm install --prefix build-test/web-tools --no-audit --no-fund --loglevel=error
         cmake --build build-test -j "$jobs"
         ctest --test-dir build-test --output-on-failure -j "$jobs"
         ;;

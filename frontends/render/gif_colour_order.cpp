@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "frontends/render/gif_compressor.h"
+#include "frontends/render/gif_lzw.h"
 
 namespace render {
 

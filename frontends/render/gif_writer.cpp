@@ -1,12 +1,12 @@
 #include "frontends/render/gif_writer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <thread>
 
 #include "frontends/render/gif_colour_order.h"
+#include "frontends/render/gif_lzw.h"
+#include "frontends/render/parallel_for.h"
 #include "platform/emulated/emulator.h"
 
 namespace render {
@@ -22,7 +22,6 @@ constexpr int DISPOSE_DO_NOT = 1;  // leave the image in place for the next to d
 constexpr int SHORT_KEPT_RUNS[] = {2, 3, 4, 5, 8};
 // Stretches of kept pixels are measured up to here: longer ones are never short.
 constexpr int MAX_KEPT_RUN = 255;
-constexpr unsigned MAX_THREADS = 8;
 
 // `colours` as a table of red, green and blue, padded to a power of two entries.
 std::vector<uint8_t> tableOf(const uint32_t* colours, size_t count) {
@@ -58,8 +57,17 @@ std::vector<uint32_t> distinct(const std::array<bool, 256>& indices,
     return colours;
 }
 
+}  // namespace
+
+long gifCentiseconds(long tick) {
+    // tick * 100 / (PIT_INPUT_HZ / PIT_DIVISOR), rounded to the nearest.
+    const long long numerator = static_cast<long long>(tick) * 100 * pc::PIT_DIVISOR;
+    const long long clock = pc::PIT_INPUT_HZ;
+    return static_cast<long>((2 * numerator + clock) / (2 * clock));
+}
+
 // Bytes to the file, remembering the first error.
-struct Output {
+struct GifWriter::Output {
     FILE* file;
     int error = 0;
     void bytes(const void* data, size_t count) {
@@ -73,15 +81,6 @@ struct Output {
     }
 };
 
-}  // namespace
-
-long gifCentiseconds(long tick) {
-    // tick * 100 / (PIT_INPUT_HZ / PIT_DIVISOR), rounded to the nearest.
-    const long long numerator = static_cast<long long>(tick) * 100 * pc::PIT_DIVISOR;
-    const long long clock = pc::PIT_INPUT_HZ;
-    return static_cast<long>((2 * numerator + clock) / (2 * clock));
-}
-
 // One way of giving codes to an image's pixels: the code that shows each frame
 // index (-1: none), the colour each code shows, the transparent code (-1:
 // none) and the code size.
@@ -92,8 +91,8 @@ struct GifWriter::CodePlan {
     int codeSize = 8;
 };
 
-GifWriter::GifWriter(FILE* file, OutputSize size, bool wholeFrames)
-    : file_(file), scaler_(size), wholeFrames_(wholeFrames) {
+GifWriter::GifWriter(FILE* file, OutputSize size, int loops)
+    : file_(file), scaler_(size), loops_(loops) {
     canvas_.assign(static_cast<size_t>(WIDTH * HEIGHT), NOTHING_SHOWN);
 }
 
@@ -104,14 +103,11 @@ const GifWriter::Palette* GifWriter::palette(const frontend::ColourLookup& colou
 void GifWriter::add(const Frame& frame) {
     const Palette* colours = palette(frame.colours);
     const Palette& colourOf = *colours;
-    if (wholeFrames_)
-        std::fill(canvas_.begin(), canvas_.end(), NOTHING_SHOWN);
 
     // The rectangle of pixels whose colour differs from what the decoder shows,
     // which is the frame before. Under the same colours only rows whose
     // indices changed can differ.
-    const bool sameColours =
-        !wholeFrames_ && stats_.frames > 0 && frame.colours == previous_.colours;
+    const bool sameColours = stats_.frames > 0 && frame.colours == previous_.colours;
     int x0 = WIDTH, x1 = -1, y0 = HEIGHT, y1 = -1;
     for (int y = 0; y < HEIGHT; ++y) {
         const uint8_t* pixels = frame.pixels.data() + y * WIDTH;
@@ -174,15 +170,11 @@ void GifWriter::add(const Frame& frame) {
 
 // The global table holds the colours needed by the most images, reordered
 // for shorter codes: coding the whole show under the plain most-needed order
-// as well never gave a smaller file, and doubled the work. The plain GIF
-// takes the first frame's colours as they are.
+// as well never gave a smaller file, and doubled the work.
 std::vector<uint32_t> GifWriter::globalTable() const {
-    if (wholeFrames_)
-        return {images_.front().palette->begin(), images_.front().palette->end()};
     std::vector<ColourNeed> needs;
     for (const Image& image : images_) {
-        needs.push_back({image.needed, image.changedPixels,
-                         image.changedPixels < static_cast<long>(image.indices.size())});
+        needs.push_back({image.needed, image.changedPixels, image.anyKept()});
     }
     return orderForShortCodes(needs, mostNeededColours(needs));
 }
@@ -197,25 +189,13 @@ void GifWriter::useGlobalColours(const std::vector<uint32_t>& colours) {
 // Codes every image for the global table in use, on every processor.
 bool GifWriter::codeAll(std::vector<Coded>& coded) const {
     coded.assign(images_.size(), Coded{});
-    std::atomic<size_t> next{0};
-    std::atomic<bool> failed{false};
-    auto codeSome = [&] {
-        Worker worker;
-        for (size_t i = next++; i < images_.size() && !failed && !stopped(); i = next++) {
-            if (!codeImage(worker, images_[i], coded[i]))
-                failed = true;
-            coded[i].plan = nullptr;
-        }
-    };
-    const unsigned helpers =
-        std::min(std::max(std::thread::hardware_concurrency(), 1u), MAX_THREADS) - 1;
-    std::vector<std::thread> threads;
-    for (unsigned t = 0; t < helpers && images_.size() > 1; ++t)
-        threads.emplace_back(codeSome);
-    codeSome();
-    for (std::thread& thread : threads)
-        thread.join();
-    return !failed && !stopped();
+    parallelFor(images_.size(), [&](size_t i) {
+        if (stopped())
+            return;
+        codeImage(images_[i], coded[i]);
+        coded[i].plan = nullptr;
+    });
+    return !stopped();
 }
 
 void GifWriter::codeRectangle(const Image& image, const CodePlan& plan, int shortKeptRun,
@@ -271,186 +251,153 @@ void GifWriter::codeRectangle(const Image& image, const CodePlan& plan, int shor
     }
 }
 
-// Codes the image by `plan` with `table` (empty: the global one), its kept
-// pixels transparent; keeps it in `best` if it is the smallest so far.
-bool GifWriter::code(Worker& worker, const Image& image, const CodePlan& plan,
-                     std::vector<uint8_t> table, Coded& best) const {
-    codeRectangle(image, plan, 0, worker.codes);
-    return compress(worker, image, plan, std::move(table), best);
-}
-
-bool GifWriter::compress(Worker& worker, const Image& image, const CodePlan& plan,
-                         std::vector<uint8_t> table, Coded& best) const {
+// Codes the image by `plan` with `table` (empty: the global one); keeps it
+// in `best` if it is the smallest so far.
+void GifWriter::compress(const std::vector<uint8_t>& codes, const CodePlan& plan,
+                         std::vector<uint8_t> table, Coded& best) {
     Coded coded;
-    const int width = (image.x1 - image.x0 + 1) * scaler_.scale();
-    if (!worker.compressor.compress(worker.codes, width,
-                                    static_cast<int>(worker.codes.size()) / width, plan.codeSize,
-                                    coded.data)) {
-        return false;
-    }
+    gifCompress(codes.data(), codes.size(), plan.codeSize, coded.data);
     coded.table = std::move(table);
     coded.transparent = plan.transparent;
     coded.plan = &plan;
     if (best.data.empty() || coded.bytes() < best.bytes())
         best = std::move(coded);
-    return true;
 }
 
-bool GifWriter::codeImage(Worker& worker, const Image& image, Coded& best) const {
-    const Palette& colourOf = *image.palette;
-    const bool anyKept = image.changedPixels < static_cast<long>(image.indices.size());
-
-    if (wholeFrames_) {
-        // The frame's own 256 colours, in its own order.
-        CodePlan own;
-        for (size_t i = 0; i < 256; ++i) {
-            own.codeOfIndex[i] = static_cast<int>(i);
-            own.colourOfCode[i] = colourOf[i];
-        }
-        const bool global = image.palette == images_.front().palette;
-        return code(worker, image, own,
-                    global ? std::vector<uint8_t>{} : tableOf(colourOf.data(), 256), best);
+// The global table, when it has every colour needed (and, with nothing free
+// for the transparent code, the kept ones too).
+bool GifWriter::globalPlan(const Image& image, CodePlan& plan) const {
+    plan.codeOfIndex.fill(-1);
+    std::copy(globalColours_.begin(), globalColours_.end(), plan.colourOfCode.begin());
+    for (size_t i = 0; i < 256; ++i) {
+        const auto found = globalCode_.find((*image.palette)[i]);
+        if (found != globalCode_.end())
+            plan.codeOfIndex[i] = found->second;
     }
-
-    // The global table, when it has every colour needed (and, with nothing
-    // free for the transparent code, the kept ones too).
-    CodePlan global;
-    global.codeOfIndex.fill(-1);
-    std::copy(globalColours_.begin(), globalColours_.end(), global.colourOfCode.begin());
     std::array<bool, 256> codeUsed{};
     int largest = 0;
-    bool fits = true;
-    for (size_t i = 0; i < 256; ++i) {
-        const auto found = globalCode_.find(colourOf[i]);
-        if (found != globalCode_.end())
-            global.codeOfIndex[i] = found->second;
-    }
     for (uint32_t colour : image.needed) {
         const auto found = globalCode_.find(colour);
-        if (found == globalCode_.end()) {
-            fits = false;
-            break;
-        }
+        if (found == globalCode_.end())
+            return false;
         codeUsed[static_cast<size_t>(found->second)] = true;
         largest = std::max(largest, found->second);
     }
-    if (fits && anyKept) {
+    if (image.anyKept()) {
         const auto free = std::find(codeUsed.begin(), codeUsed.end(), false);
         if (free != codeUsed.end()) {
-            global.transparent = static_cast<int>(free - codeUsed.begin());
-            largest = std::max(largest, global.transparent);
-        } else {
-            for (uint32_t colour : image.all)
-                fits = fits && globalCode_.count(colour) > 0;
-        }
-    }
-    int globalCodeSize = 9;
-    if (fits) {
-        global.codeSize = globalCodeSize = codeSizeFor(largest);
-        if (!code(worker, image, global, {}, best))
+            plan.transparent = static_cast<int>(free - codeUsed.begin());
+            largest = std::max(largest, plan.transparent);
+        } else if (!std::all_of(image.all.begin(), image.all.end(),
+                                [&](uint32_t colour) { return globalCode_.count(colour) > 0; })) {
             return false;
-    }
-
-    // A table of the colours needed and the transparent code; or of every
-    // colour in the rectangle and none. Worth trying only with shorter codes
-    // than the global table's, which costs no table.
-    CodePlan plans[2];
-    auto local = [&](const std::vector<uint32_t>& colours, bool transparent, CodePlan& plan) {
-        plan.codeOfIndex.fill(-1);
-        for (size_t slot = 0; slot < colours.size(); ++slot)
-            plan.colourOfCode[slot] = colours[slot];
-        for (size_t i = 0; i < 256; ++i) {
-            const auto found = std::lower_bound(colours.begin(), colours.end(), colourOf[i]);
-            if (found != colours.end() && *found == colourOf[i]) {
-                plan.codeOfIndex[i] = static_cast<int>(found - colours.begin());
-            }
         }
-        const size_t entries = colours.size() + (transparent ? 1 : 0);
-        if (transparent)
-            plan.transparent = static_cast<int>(colours.size());
-        plan.codeSize = codeSizeFor(static_cast<int>(entries) - 1);
-        if (entries > 256 || plan.codeSize >= globalCodeSize)
-            return true;
-        std::vector<uint32_t> table = colours;
-        if (transparent)
-            table.push_back(0);
-        return code(worker, image, plan, tableOf(table.data(), table.size()), best);
-    };
-    if (!local(image.needed, anyKept, plans[0]) || (anyKept && !local(image.all, false, plans[1])))
-        return false;
+    }
+    plan.codeSize = codeSizeFor(largest);
+    return true;
+}
+
+// A table of `colours` alone, with the transparent code after them if asked;
+// none if they are more than a table holds.
+std::vector<uint8_t> GifWriter::localPlan(const Image& image, const std::vector<uint32_t>& colours,
+                                          bool transparent, CodePlan& plan) {
+    const size_t entries = colours.size() + (transparent ? 1 : 0);
+    if (entries > 256)
+        return {};
+    plan.codeOfIndex.fill(-1);
+    std::copy(colours.begin(), colours.end(), plan.colourOfCode.begin());
+    for (size_t i = 0; i < 256; ++i) {
+        const uint32_t colour = (*image.palette)[i];
+        const auto found = std::lower_bound(colours.begin(), colours.end(), colour);
+        if (found != colours.end() && *found == colour)
+            plan.codeOfIndex[i] = static_cast<int>(found - colours.begin());
+    }
+    if (transparent)
+        plan.transparent = static_cast<int>(colours.size());
+    plan.codeSize = codeSizeFor(static_cast<int>(entries) - 1);
+    return tableOf(plan.colourOfCode.data(), entries);
+}
+
+void GifWriter::codeImage(const Image& image, Coded& best) const {
+    std::vector<uint8_t> codes;
+    // The global table costs no table; a table of the colours needed and the
+    // transparent code, or of every colour in the rectangle and none, is worth
+    // trying only with shorter codes.
+    CodePlan plans[3];
+    int globalCodeSize = 9;
+    if (globalPlan(image, plans[0])) {
+        globalCodeSize = plans[0].codeSize;
+        codeRectangle(image, plans[0], 0, codes);
+        compress(codes, plans[0], {}, best);
+    }
+    const std::vector<uint32_t>* localColours[] = {&image.needed, &image.all};
+    for (int local = 0; local < (image.anyKept() ? 2 : 1); ++local) {
+        CodePlan& plan = plans[1 + local];
+        std::vector<uint8_t> table =
+            localPlan(image, *localColours[local], image.anyKept() && local == 0, plan);
+        if (!table.empty() && plan.codeSize < globalCodeSize) {
+            codeRectangle(image, plan, 0, codes);
+            compress(codes, plan, std::move(table), best);
+        }
+    }
     // The best way again, with short stretches of kept pixels in their colours.
     // Where a length changes no code from the length before, it cannot do
     // better, and the compression is skipped.
     if (best.transparent < 0)
-        return true;
+        return;
     const CodePlan& bestPlan = *best.plan;
-    codeRectangle(image, bestPlan, 0, worker.previousCodes);
+    std::vector<uint8_t> previousCodes;
+    codeRectangle(image, bestPlan, 0, previousCodes);
     for (int run : SHORT_KEPT_RUNS) {
-        codeRectangle(image, bestPlan, run, worker.codes);
-        if (worker.codes == worker.previousCodes)
+        codeRectangle(image, bestPlan, run, codes);
+        if (codes == previousCodes)
             continue;
-        if (!compress(worker, image, bestPlan, best.table, best))
-            return false;
-        worker.codes.swap(worker.previousCodes);
+        compress(codes, bestPlan, best.table, best);
+        codes.swap(previousCodes);
     }
-    return true;
 }
 
 bool GifWriter::writeFile() {
     useGlobalColours(globalTable());
     std::vector<Coded> coded;
     if (!codeAll(coded)) {
-        error_ = stopped() ? "stopped" : "giflib could not compress an image";
+        error_ = "stopped";
         return false;
     }
-
     const std::vector<uint8_t> globalTable = tableOf(globalColours_.data(), globalColours_.size());
     Output out{file_};
     out.bytes("GIF89a", 6);
     out.word(scaler_.width());
     out.word(scaler_.height());
     out.byte(static_cast<uint8_t>(0x80 | 0x70 |
-                                  tableSizeField(globalTable)));  // global table, 8-bit colour
+                                  tableSizeField(globalTable)));  // a global table, 8-bit colour
     out.byte(0);                                                  // background
     out.byte(0);                                                  // square pixels
     out.bytes(globalTable.data(), globalTable.size());
-    // Loop for ever, as shared animations do.
-    static const uint8_t loopForever[] = {0x21, 0xFF, 11,  'N', 'E', 'T', 'S', 'C', 'A', 'P',
-                                          'E',  '2',  '.', '0', 3,   1,   0,   0,   0};
-    out.bytes(loopForever, sizeof loopForever);
-
+    const uint8_t loop[] = {0x21,
+                            0xFF,
+                            11,
+                            'N',
+                            'E',
+                            'T',
+                            'S',
+                            'C',
+                            'A',
+                            'P',
+                            'E',
+                            '2',
+                            '.',
+                            '0',
+                            3,
+                            1,
+                            static_cast<uint8_t>(loops_ & 0xFF),
+                            static_cast<uint8_t>(loops_ >> 8 & 0xFF),
+                            0};
+    out.bytes(loop, sizeof loop);
     for (size_t i = 0; i < images_.size() && out.error == 0 && !stopped(); ++i) {
-        const Image& image = images_[i];
-        const Coded& coding = coded[i];
         const long endTick = i + 1 < images_.size() ? images_[i + 1].firstTick : stats_.frames;
-        const long delay = gifCentiseconds(endTick) - gifCentiseconds(image.firstTick);
-        const uint8_t control[] = {
-            0x21,
-            0xF9,
-            4,
-            static_cast<uint8_t>(DISPOSE_DO_NOT << 2 | (coding.transparent >= 0 ? 1 : 0)),
-            static_cast<uint8_t>(delay & 0xFF),
-            static_cast<uint8_t>(delay >> 8),
-            static_cast<uint8_t>(coding.transparent >= 0 ? coding.transparent : 0),
-            0};
-        out.bytes(control, sizeof control);
-        const int scale = scaler_.scale();
-        const int top = scaler_.firstOutputRow(image.y0);
-        out.byte(0x2C);
-        out.word(image.x0 * scale);
-        out.word(top);
-        out.word((image.x1 - image.x0 + 1) * scale);
-        out.word(scaler_.firstOutputRow(image.y1 + 1) - top);
-        out.byte(coding.table.empty() ? 0
-                                      : static_cast<uint8_t>(0x80 | tableSizeField(coding.table)));
-        out.bytes(coding.table.data(), coding.table.size());
-        out.bytes(coding.data.data(), coding.data.size());
-
-        ++stats_.images;
-        if (!coding.table.empty())
-            ++stats_.localTables;
-        if (image.x0 == 0 && image.y0 == 0 && image.x1 == WIDTH - 1 && image.y1 == HEIGHT - 1)
-            ++stats_.fullImages;
+        writeImage(out, images_[i], coded[i],
+                   gifCentiseconds(endTick) - gifCentiseconds(images_[i].firstTick));
     }
     out.byte(0x3B);
     if (stopped()) {
@@ -462,6 +409,36 @@ bool GifWriter::writeFile() {
         return false;
     }
     return true;
+}
+
+// The image's graphic control extension, descriptor, table and data.
+void GifWriter::writeImage(Output& out, const Image& image, const Coded& coding, long delay) {
+    const bool transparent = coding.transparent >= 0;
+    const uint8_t control[] = {0x21,
+                               0xF9,
+                               4,
+                               static_cast<uint8_t>(DISPOSE_DO_NOT << 2 | (transparent ? 1 : 0)),
+                               static_cast<uint8_t>(delay & 0xFF),
+                               static_cast<uint8_t>(delay >> 8),
+                               static_cast<uint8_t>(transparent ? coding.transparent : 0),
+                               0};
+    out.bytes(control, sizeof control);
+    const int scale = scaler_.scale();
+    const int top = scaler_.firstOutputRow(image.y0);
+    out.byte(0x2C);
+    out.word(image.x0 * scale);
+    out.word(top);
+    out.word((image.x1 - image.x0 + 1) * scale);
+    out.word(scaler_.firstOutputRow(image.y1 + 1) - top);
+    out.byte(coding.table.empty() ? 0 : static_cast<uint8_t>(0x80 | tableSizeField(coding.table)));
+    out.bytes(coding.table.data(), coding.table.size());
+    out.bytes(coding.data.data(), coding.data.size());
+
+    ++stats_.images;
+    if (!coding.table.empty())
+        ++stats_.localTables;
+    if (image.x0 == 0 && image.y0 == 0 && image.x1 == WIDTH - 1 && image.y1 == HEIGHT - 1)
+        ++stats_.fullImages;
 }
 
 bool GifWriter::finish() {
@@ -476,7 +453,7 @@ bool GifWriter::finish() {
 bool GifExport::open(std::string& error) {
     if (!file_.open(error))
         return false;
-    writer_ = std::make_unique<GifWriter>(file_.file(), size_);
+    writer_ = std::make_unique<GifWriter>(file_.file(), size_, loops_);
     writer_->setStopAsked(pc::stopRequested);
     return true;
 }

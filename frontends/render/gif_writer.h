@@ -8,7 +8,7 @@
 // whose colours are all there carries no table and uses short codes; any other
 // image carries a table of just its own colours. That choice needs the whole
 // show, so the rectangles are kept as they come and the file is compressed
-// (by giflib) and written by finish().
+// and written by finish().
 #pragma once
 
 #include <array>
@@ -23,7 +23,6 @@
 #include "frontends/common/frame_scaler.h"
 #include "frontends/render/frame_capture.h"
 #include "frontends/render/frame_sink.h"
-#include "frontends/render/gif_compressor.h"
 
 namespace render {
 
@@ -41,10 +40,9 @@ struct GifStats {
 
 class GifWriter {
   public:
-    // Writes to `file`, which stays the caller's. With `wholeFrames` every tick
-    // is a full-screen image in its frame's own 256 colours, the first frame's
-    // being the global table: the plain GIF, for comparisons.
-    GifWriter(FILE* file, OutputSize size, bool wholeFrames = false);
+    // Writes to `file`, which stays the caller's. `loops`: how many times the
+    // animation plays after the first, 0 for ever.
+    GifWriter(FILE* file, OutputSize size, int loops = 0);
     GifWriter(const GifWriter&) = delete;
     GifWriter& operator=(const GifWriter&) = delete;
 
@@ -75,6 +73,7 @@ class GifWriter {
         long changedPixels = 0;
         std::vector<uint32_t> needed;  // distinct colours of the changed pixels, sorted
         std::vector<uint32_t> all;     // distinct colours of every pixel, sorted
+        bool anyKept() const { return changedPixels < static_cast<long>(indices.size()); }
     };
     // One image ready to write.
     struct Coded {
@@ -90,25 +89,21 @@ class GifWriter {
     std::vector<uint32_t> globalTable() const;
     void useGlobalColours(const std::vector<uint32_t>& colours);
     bool codeAll(std::vector<Coded>& coded) const;
-    // What one encoding thread needs of its own.
-    struct Worker {
-        GifCompressor compressor;
-        std::vector<uint8_t> codes;
-        std::vector<uint8_t> previousCodes;
-    };
-    bool code(Worker& worker, const Image& image, const CodePlan& plan, std::vector<uint8_t> table,
-              Coded& best) const;
-    // Compresses the codes in `worker` as `code` does.
-    bool compress(Worker& worker, const Image& image, const CodePlan& plan,
-                  std::vector<uint8_t> table, Coded& best) const;
-    bool codeImage(Worker& worker, const Image& image, Coded& best) const;
+    void codeImage(const Image& image, Coded& best) const;
+    bool globalPlan(const Image& image, CodePlan& plan) const;
+    static std::vector<uint8_t> localPlan(const Image& image, const std::vector<uint32_t>& colours,
+                                          bool transparent, CodePlan& plan);
     void codeRectangle(const Image& image, const CodePlan& plan, int shortKeptRun,
                        std::vector<uint8_t>& codes) const;
+    static void compress(const std::vector<uint8_t>& codes, const CodePlan& plan,
+                         std::vector<uint8_t> table, Coded& best);
     bool writeFile();
+    struct Output;
+    void writeImage(Output& out, const Image& image, const Coded& coding, long delay);
 
     FILE* file_;
     FrameScaler scaler_;
-    bool wholeFrames_;
+    int loops_;
     std::vector<uint32_t> canvas_;  // 0xRRGGBB of each source pixel as the decoder shows it
     Frame previous_;                // the frame the decoder shows
     std::map<Palette, int> palettes_;
@@ -125,7 +120,8 @@ class GifWriter {
 // A GIF file, under a temporary name until it is complete.
 class GifExport : public FrameSink {
   public:
-    GifExport(const std::string& path, OutputSize size) : file_(path), size_(size) {}
+    GifExport(const std::string& path, OutputSize size, int loops = 0)
+        : file_(path), size_(size), loops_(loops) {}
     // Creates the temporary file; on failure sets `error`.
     bool open(std::string& error);
     bool take(const Frame& frame, std::string& error) override;
@@ -135,6 +131,7 @@ class GifExport : public FrameSink {
   private:
     frontend::AtomicOutputFile file_;
     OutputSize size_;
+    int loops_;
     std::unique_ptr<GifWriter> writer_;
 };
 

@@ -1,11 +1,15 @@
 #include "frontends/render/png_sequence.h"
 
 #include <cstdio>
-#include <memory>
 
 #include "frontends/common/png_writer.h"
+#include "frontends/render/parallel_for.h"
 
 namespace render {
+
+namespace {
+constexpr size_t BATCH_BYTES = 16 << 20;
+}
 
 std::string pngFrameName(long number) {
     char name[32];
@@ -14,8 +18,6 @@ std::string pngFrameName(long number) {
 }
 
 PngSequence::~PngSequence() {
-    // The writers are done with the temporary folder before it goes.
-    writers_.reset();
     folder_.discard();
 }
 
@@ -25,30 +27,45 @@ bool PngSequence::open(std::string& error) {
 
 // Indexed: the frame's bytes and the colours they show are the picture exactly.
 bool PngSequence::take(const Frame& frame, std::string& error) {
-    auto scaled = std::make_shared<std::vector<uint8_t>>();
-    scaler_.scale(frame.pixels.data(), 1, *scaled);
-    const std::string name = pngFrameName(firstNumber_ + frame.number);
-    // A failure names the frame in DIR: the temporary folder is gone once it is read.
-    const std::string shown = folder_.directory() + "/" + name;
-    const int folder = folder_.temporary();
-    const int width = scaler_.width();
-    const int height = scaler_.height();
-    return writers_->add(
-        [folder, name, shown, scaled, width, height,
-         colours = frame.colours](std::string& failure) {
-            const std::vector<uint8_t> png =
-                frontend::encodeIndexedPng(scaled->data(), width, height, colours);
-            if (png.empty()) {
-                failure = shown + ": there is not enough memory to encode the picture";
-                return false;
-            }
-            return frontend::writeNewFileIn(folder, name, png, failure, shown);
-        },
-        error);
+    Pending& pending = pending_.emplace_back();
+    pending.name = pngFrameName(firstNumber_ + frame.number);
+    scaler_.scale(frame.pixels.data(), 1, pending.pixels);
+    pending.colours = frame.colours;
+    pendingBytes_ += pending.pixels.size();
+    // Batches long enough that few threads wait for the last frame of one,
+    // short enough to hold little memory.
+    const bool full = pending_.size() >= 8 * parallelThreads() || pendingBytes_ >= BATCH_BYTES;
+    return !full || writePending(error);
+}
+
+bool PngSequence::writePending(std::string& error) {
+    std::vector<std::string> failures(pending_.size());
+    parallelFor(pending_.size(), [&](size_t i) {
+        const Pending& frame = pending_[i];
+        // The message names the frame in DIR: the temporary folder goes.
+        const std::string shown = folder_.directory() + "/" + frame.name;
+        const std::vector<uint8_t> png = frontend::encodeIndexedPng(
+            frame.pixels.data(), scaler_.width(), scaler_.height(), frame.colours);
+        if (png.empty())
+            failures[i] = shown + ": there is not enough memory to encode the picture";
+        else if (!frontend::writeNewFileIn(folder_.temporary(), frame.name, png, failures[i],
+                                           shown) &&
+                 failures[i].empty())
+            failures[i] = shown + ": cannot be written";
+    });
+    pending_.clear();
+    pendingBytes_ = 0;
+    for (const std::string& failure : failures) {
+        if (!failure.empty()) {
+            error = failure;
+            return false;
+        }
+    }
+    return true;
 }
 
 bool PngSequence::finish(long /*frameCount*/, std::string& error) {
-    if (!writers_->finish(error)) {
+    if (!writePending(error)) {
         folder_.discard();
         return false;
     }

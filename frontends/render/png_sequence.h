@@ -1,7 +1,6 @@
 // Frames as PNG pictures: every frame as a numbered file in a directory, or one chosen frame.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,15 +8,14 @@
 #include "frontends/common/frame_scaler.h"
 #include "frontends/render/frame_folder.h"
 #include "frontends/render/frame_sink.h"
-#include "frontends/render/work_queue.h"
 
 namespace render {
 
 // The file name of frame `number` in a directory of frames: frame-0000.png, ...
 std::string pngFrameName(long number);
 
-// Every frame as DIR/frame-NNNN.png, compressed on several processors. DIR
-// gets the whole sequence or nothing (see FrameFolder).
+// Every frame as DIR/frame-NNNN.png, compressed a batch at a time on several
+// processors. DIR gets the whole sequence or nothing (see FrameFolder).
 class PngSequence : public FrameSink {
   public:
     // `replace`: DIR may hold the frames of an earlier run, which go.
@@ -31,10 +29,19 @@ class PngSequence : public FrameSink {
     bool finish(long frameCount, std::string& error) override;
 
   private:
+    struct Pending {
+        std::string name;
+        std::vector<uint8_t> pixels;  // scaled
+        frontend::ColourLookup colours;
+    };
+    // Writes the frames taken so far.
+    bool writePending(std::string& error);
+
     FrameFolder folder_;
     FrameScaler scaler_;
     long firstNumber_;
-    std::unique_ptr<WorkQueue> writers_ = std::make_unique<WorkQueue>();
+    std::vector<Pending> pending_;
+    size_t pendingBytes_ = 0;
 };
 
 // Frame `number` alone, as one PNG file.

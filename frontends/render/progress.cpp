@@ -20,19 +20,12 @@ std::string progressText(long done, long total, double elapsedSeconds) {
     return text;
 }
 
-std::string writingText(long done, const std::string& outputs, double elapsedSeconds) {
-    char time[32];
-    std::snprintf(time, sizeof time, "%.1f s so far", elapsedSeconds);
-    return std::to_string(done) + (done == 1 ? " frame" : " frames") + ", writing " + outputs +
-           ", " + time;
+std::string writingText(long done, const std::string& outputs) {
+    return std::to_string(done) + (done == 1 ? " frame" : " frames") + ", writing " + outputs;
 }
 
 ProgressLine::ProgressLine(FILE* out, bool enabled, long total)
     : out_(out), enabled_(enabled), total_(total), start_(Clock::now()), lastDrawn_(start_) {}
-
-ProgressLine::~ProgressLine() {
-    stopTicking();
-}
 
 double ProgressLine::elapsed() const {
     return std::chrono::duration<double>(Clock::now() - start_).count();
@@ -51,12 +44,10 @@ void ProgressLine::update(long done) {
     if (now - lastDrawn_ < REDRAW_INTERVAL)
         return;
     lastDrawn_ = now;
-    std::lock_guard lock(mutex_);
     draw(progressText(done, total_, elapsed()));
 }
 
 void ProgressLine::erase() {
-    std::lock_guard lock(mutex_);
     if (!enabled_ || !shown_)
         return;
     std::fputs("\r\033[K", out_);
@@ -65,32 +56,11 @@ void ProgressLine::erase() {
 }
 
 void ProgressLine::writing(long done, const std::string& outputs) {
-    if (!enabled_ || ticking_)
-        return;
-    {
-        std::lock_guard lock(mutex_);
-        draw(writingText(done, outputs, elapsed()));
-        ticking_ = true;
-    }
-    ticker_ = std::thread([this, done, outputs] {
-        std::unique_lock lock(mutex_);
-        while (!wake_.wait_for(lock, REDRAW_INTERVAL, [this] { return !ticking_; }))
-            draw(writingText(done, outputs, elapsed()));
-    });
-}
-
-void ProgressLine::stopTicking() {
-    {
-        std::lock_guard lock(mutex_);
-        ticking_ = false;
-    }
-    wake_.notify_all();
-    if (ticker_.joinable())
-        ticker_.join();
+    if (enabled_)
+        draw(writingText(done, outputs));
 }
 
 void ProgressLine::finish(long done) {
-    stopTicking();
     if (!enabled_)
         return;
     std::fprintf(out_, "\r\033[Kkelvinos2-render: %ld frames in %.1f s\n", done, elapsed());
@@ -99,7 +69,6 @@ void ProgressLine::finish(long done) {
 }
 
 void ProgressLine::clear() {
-    stopTicking();
     if (!enabled_)
         return;
     if (shown_)

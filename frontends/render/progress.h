@@ -4,24 +4,20 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace render {
 
 // The line itself, e.g. "frame 1200 of 2415, 0.4 s so far, 0.4 s left".
 std::string progressText(long done, long total, double elapsedSeconds);
-// Once the show has ended, e.g. "2415 frames, writing x.gif, 0.3 s so far".
-std::string writingText(long done, const std::string& outputs, double elapsedSeconds);
+// Once the show has ended, e.g. "2415 frames, writing x.gif".
+std::string writingText(long done, const std::string& outputs);
 
 class ProgressLine {
   public:
     // Writes to `out` only when `enabled`; `total` is the frames expected.
     ProgressLine(FILE* out, bool enabled, long total);
-    ~ProgressLine();
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
 
@@ -29,8 +25,8 @@ class ProgressLine {
     void update(long done);
     // Takes the line off the screen for other text; the next update draws it again.
     void erase();
-    // After the show, while `outputs` are completed (which can take longer
-    // than the show): the line keeps counting the time until finish() or clear().
+    // After the show, while `outputs` are completed: the line says so until
+    // finish() or clear().
     void writing(long done, const std::string& outputs);
     // Everything is written: draws the final count and ends the line.
     void finish(long done);
@@ -40,8 +36,7 @@ class ProgressLine {
   private:
     using Clock = std::chrono::steady_clock;
     double elapsed() const;
-    void draw(const std::string& text);  // with mutex_ held
-    void stopTicking();
+    void draw(const std::string& text);
 
     FILE* out_;
     bool enabled_;
@@ -49,12 +44,6 @@ class ProgressLine {
     bool shown_ = false;
     Clock::time_point start_;
     Clock::time_point lastDrawn_;
-    // The writing line's own clock: it redraws while the main thread waits
-    // for the outputs.
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::thread ticker_;
-    bool ticking_ = false;
 };
 
 }  // namespace render

@@ -4,11 +4,10 @@
 #include <webp/mux.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <memory>
-#include <thread>
 
+#include "frontends/render/parallel_for.h"
 #include "platform/emulated/emulator.h"
 
 namespace render {
@@ -25,7 +24,6 @@ constexpr int METHOD = 4;
 constexpr float QUALITY = 90;
 // Stretches shorter than this are not worth a start of their own.
 constexpr size_t SHORTEST_STRETCH = 64;
-constexpr unsigned MAX_THREADS = 8;
 // What a frame costs the encoder beside its changed pixels, in pixels.
 constexpr long FRAME_WORK = 2000;
 
@@ -98,7 +96,7 @@ bool WebpWriter::encode(Stretch& stretch) const {
         stretch.error = "this libwebp is not the one the program was built with";
         return false;
     }
-    options.anim_params.loop_count = 0;  // for ever, as the GIF
+    options.anim_params.loop_count = loops_;
     options.allow_mixed = 0;
     config.lossless = 1;
     config.method = METHOD;
@@ -156,9 +154,8 @@ bool WebpWriter::finish(long frameCount, std::vector<uint8_t>& file) {
     // The stretches are about equal in work, reckoned by the pixels that
     // change (all of them with the colours), and twice as many as the
     // processors, so that one slow stretch holds up little.
-    const unsigned processors =
-        std::min(std::max(std::thread::hardware_concurrency(), 1u), MAX_THREADS);
-    const size_t count = std::clamp<size_t>(changes_.size() / SHORTEST_STRETCH, 1, 2 * processors);
+    const size_t count =
+        std::clamp<size_t>(changes_.size() / SHORTEST_STRETCH, 1, 2 * parallelThreads());
     std::vector<long> work(changes_.size() + 1, 0);
     for (size_t i = 0; i < changes_.size(); ++i) {
         const bool recoloured = i > 0 && changes_[i].colours != changes_[i - 1].colours;
@@ -182,17 +179,7 @@ bool WebpWriter::finish(long frameCount, std::vector<uint8_t>& file) {
     for (size_t s = 0; s < stretches.size(); ++s)
         stretches[s].endTick =
             s + 1 < stretches.size() ? changes_[stretches[s].end].tick : frameCount;
-    std::atomic<size_t> next{0};
-    auto encodeSome = [&] {
-        for (size_t s = next++; s < stretches.size(); s = next++)
-            encode(stretches[s]);
-    };
-    std::vector<std::thread> threads;
-    for (unsigned t = 1; t < std::min<size_t>(processors, stretches.size()); ++t)
-        threads.emplace_back(encodeSome);
-    encodeSome();
-    for (std::thread& thread : threads)
-        thread.join();
+    parallelFor(stretches.size(), [&](size_t s) { encode(stretches[s]); });
     bool ok = !stopped();
     if (!ok)
         error_ = "stopped";

@@ -27,7 +27,8 @@ long webpMilliseconds(long tick);
 
 class WebpWriter {
   public:
-    explicit WebpWriter(frontend::OutputSize size) : scaler_(size) {}
+    // `loops`: how many times the animation plays, 0 for ever.
+    explicit WebpWriter(frontend::OutputSize size, int loops = 0) : scaler_(size), loops_(loops) {}
 
     // Keeps what the frame changed.
     void add(const Frame& frame);
@@ -55,6 +56,7 @@ class WebpWriter {
     bool stopped() const { return stopAsked_ && stopAsked_(); }
 
     frontend::FrameScaler scaler_;
+    int loops_;
     std::map<frontend::ColourLookup, int> palettes_;
     std::vector<Change> changes_;
     std::array<uint8_t, frontend::SCREEN_PIXELS> indices_{};  // the last frame kept
@@ -67,8 +69,8 @@ class WebpWriter {
 // A WebP file, under a temporary name until it is complete.
 class WebpExport : public FrameSink {
   public:
-    WebpExport(std::string path, frontend::OutputSize size)
-        : file_(std::move(path)), writer_(size) {}
+    WebpExport(std::string path, frontend::OutputSize size, int loops = 0)
+        : file_(std::move(path)), writer_(size, loops) {}
     // Creates the file's temporary name; on failure sets `error`.
     bool open(std::string& error);
     bool take(const Frame& frame, std::string& error) override;

@@ -5,12 +5,13 @@
 // other in turns, so that both meet the same machine:
 //   node frontends/web/cpu_benchmark.mjs [DIR] [--seconds S] [--rounds N]
 // DIR is a built page (default build-web); prints one line per measurement
-// and the ratio. Needs playwright-core (npm install --prefix frontends/web) and chromium.
+// and the ratio. Needs playwright-core (see tests/web_tools.mjs) and chromium.
 import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { createPageServer } from './serve.mjs';
+import { importTool } from './tests/web_tools.mjs';
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
@@ -83,7 +84,7 @@ function cpuSince(before, after) {
   return total;
 }
 
-const { chromium } = await import('playwright-core');
+const { chromium } = await importTool('playwright-core');
 const server = createPageServer(dir);
 await new Promise((done) => server.listen(0, '127.0.0.1', done));
 const base = `http://127.0.0.1:${server.address().port}/`;

@@ -14,9 +14,10 @@ constexpr int OPEN_FILES = 4;
 constexpr uint16_t FILE_BUFFER_BYTES = 512;
 constexpr int LONGEST_NAME = 127;
 
-// The state behind each FILE; the FILE objects themselves only give the
-// pointers an identity.
-struct DosFile {
+}  // namespace
+
+// An open file's handle and read buffer.
+struct FILE {
     bool open;
     bool error;
     uint16_t handle;
@@ -27,17 +28,18 @@ struct DosFile {
     uint8_t buffer[FILE_BUFFER_BYTES];
 };
 
-FILE fileIdentities[OPEN_FILES];
-DosFile files[OPEN_FILES];
-FILE consoleIdentity;
+namespace {
+
+FILE files[OPEN_FILES];
+FILE console;  // standard output, which has no buffer of this kind
 
 char consoleBuffer[128];
 uint16_t consoleLength = 0;
 
-DosFile* stateOf(FILE* stream) {
-    for (int i = 0; i < OPEN_FILES; ++i) {
-        if (stream == &fileIdentities[i] && files[i].open)
-            return &files[i];
+FILE* stateOf(FILE* stream) {
+    for (FILE& file : files) {
+        if (stream == &file && file.open)
+            return stream;
     }
     return nullptr;
 }
@@ -67,7 +69,7 @@ void consolePut(char c) {
 }
 
 // Refills the buffer from the file's current DOS position; false at the end or on an error.
-bool refill(DosFile& f) {
+bool refill(FILE& f) {
     f.bufferStart += f.length;
     f.length = f.at = 0;
     dos::Registers r;
@@ -111,7 +113,7 @@ int toDigits(unsigned long value, unsigned base, bool upperCase, char* digits) {
 
 extern "C" {
 
-FILE* stdout = &consoleIdentity;
+FILE* stdout = &console;
 
 int vprintf(const char* format, va_list values) {
     Output out;
@@ -235,7 +237,7 @@ FILE* fopen(const char* name, const char* mode) {
         ++slot;
     if (slot == OPEN_FILES)
         return nullptr;
-    DosFile& f = files[slot];
+    FILE& f = files[slot];
     // The name goes to DOS from the first 64 KB.
     static char lowName[LONGEST_NAME + 1];
     std::memcpy(lowName, name, nameLength + 1);
@@ -245,14 +247,14 @@ FILE* fopen(const char* name, const char* mode) {
     dos::int21(r);
     if (r.carry)
         return nullptr;
-    f = DosFile{};
+    f = FILE{};
     f.open = true;
     f.handle = r.ax;
-    return &fileIdentities[slot];
+    return &f;
 }
 
 int fgetc(FILE* stream) {
-    DosFile* f = stateOf(stream);
+    FILE* f = stateOf(stream);
     if (!f)
         return EOF;
     if (f->at == f->length && !refill(*f))
@@ -261,7 +263,7 @@ int fgetc(FILE* stream) {
 }
 
 size_t fread(void* destination, size_t size, size_t count, FILE* stream) {
-    DosFile* f = stateOf(stream);
+    FILE* f = stateOf(stream);
     if (!f || size == 0 || count == 0)
         return 0;
     if (count > static_cast<size_t>(-1) / size)
@@ -284,7 +286,7 @@ size_t fread(void* destination, size_t size, size_t count, FILE* stream) {
 }
 
 int fseek(FILE* stream, long offset, int whence) {
-    DosFile* f = stateOf(stream);
+    FILE* f = stateOf(stream);
     if (!f || (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END))
         return -1;
     if (whence == SEEK_CUR) {
@@ -310,17 +312,17 @@ int fseek(FILE* stream, long offset, int whence) {
 }
 
 long ftell(FILE* stream) {
-    DosFile* f = stateOf(stream);
+    FILE* f = stateOf(stream);
     return f ? f->bufferStart + f->at : -1;
 }
 
 int ferror(FILE* stream) {
-    DosFile* f = stateOf(stream);
+    FILE* f = stateOf(stream);
     return f && f->error ? 1 : 0;
 }
 
 int fclose(FILE* stream) {
-    DosFile* f = stateOf(stream);
+    FILE* f = stateOf(stream);
     if (!f)
         return EOF;
     dos::Registers r;

@@ -7,10 +7,12 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
+import { importTool } from './web_tools.mjs';
+
 const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const url = process.argv[2];
-const { default: lighthouse } = await import('lighthouse');
-const { launch } = await import('chrome-launcher');
+const { default: lighthouse } = await importTool('lighthouse');
+const { launch } = await importTool('chrome-launcher');
 const profile = mkdtempSync(join(tmpdir(), 'kelvinos-lighthouse-'));
 const flags = ['--headless=new', '--disable-gpu', '--no-first-run', '--disable-background-networking',
                '--disable-component-update', '--disable-sync'];

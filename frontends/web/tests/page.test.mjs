@@ -11,6 +11,7 @@ import { fileURLToPath } from 'node:url';
 
 import { createPageServer } from '../serve.mjs';
 import { HEIGHT, WIDTH, referenceFrame, rendersSingleFrames, rgbOf, runRenderer } from './reference_frames.mjs';
+import { WEB_TOOLS, importTool, toolPath } from './web_tools.mjs';
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
 const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
@@ -44,10 +45,10 @@ async function missingTool() {
   const absent = PICTURES.filter((name) => !existsSync(join(DATA_DIR, name)));
   if (absent.length > 0) return `${absent.join(', ')} in ${DATA_DIR}`;
   try {
-    await import('playwright-core');
-    await import('pngjs');
+    await importTool('playwright-core');
+    await importTool('pngjs');
   } catch {
-    return 'playwright-core and pngjs (npm install --prefix web)';
+    return `playwright-core and pngjs in ${WEB_TOOLS} (npm install --prefix ${WEB_TOOLS}, see web_tools.mjs)`;
   }
   return null;
 }
@@ -103,8 +104,8 @@ describe('web page', { skip: Boolean(missing) }, () => {
     await new Promise((done) => server.listen(0, '127.0.0.1', done));
     baseUrl = `http://127.0.0.1:${server.address().port}/`;
 
-    ({ PNG } = await import('pngjs'));
-    const { chromium } = await import('playwright-core');
+    ({ PNG } = await importTool('pngjs'));
+    const { chromium } = await importTool('playwright-core');
     const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                   '--disable-component-update', '--disable-sync'];
     if (process.getuid?.() === 0) args.push('--no-sandbox');
@@ -665,7 +666,7 @@ describe('web page', { skip: Boolean(missing) }, () => {
     await page.close();
   });
   // axe-core's findings on the page as it is now: [] when it finds none.
-  const AXE = join(ROOT, 'frontends/web/node_modules/axe-core/axe.min.js');
+  const AXE = toolPath('axe-core/axe.min.js');
   async function axeViolations(page) {
     await page.addScriptTag({ path: AXE });
     return page.evaluate(async () => {
