@@ -19,11 +19,14 @@ set(KELVINOS_PC_SOURCES
 set(KELVINOS_HOST_SOURCES
   frontends/common/present.cpp
   frontends/common/pc_keys.cpp
+  frontends/common/whole_number.cpp
+  frontends/common/tick_time.cpp
   frontends/common/player_keys.cpp
   frontends/common/player.cpp
   frontends/common/on_screen_display.cpp
   frontends/common/picture_changes.cpp
   frontends/common/stop_signals.cpp
+  frontends/common/exit_path.cpp
   frontends/common/show_host.cpp
   frontends/common/caption_text.cpp
   frontends/common/subtitle_track.cpp

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/show_entry.h"
@@ -46,7 +47,7 @@ const Format GIF = {
     "--gif", ".gif", 100, [](const std::string& path, long ticks, const AtTick& atTick) {
         const Playback p = playGif(path, ticks, atTick);
         return Shown{
-            p.width,          p.height, p.images, p.loops, static_cast<double>(p.totalDelay),
+            p.width,          p.height, p.images, p.repeats == 0, static_cast<double>(p.totalDelay),
             p.worstStartError};
     }};
 const Format WEBP = {"--webp", ".webp", 1000,
@@ -142,48 +143,53 @@ std::vector<render::Frame> twoFrames() {
     return frames;
 }
 
-// The NETSCAPE2.0 block's count, which viewers read as the repeats (0: for ever).
-int gifLoopCount(const std::string& path) {
-    int error = 0;
-    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-    if (!gif || DGifSlurp(gif) != GIF_OK) {
-        ADD_FAILURE() << "giflib cannot read " << path;
-        return -1;
-    }
-    int count = -1;
-    const SavedImage& first = gif->SavedImages[0];
-    for (int e = 0; e + 1 < first.ExtensionBlockCount; ++e) {
-        const ExtensionBlock& block = first.ExtensionBlocks[e];
-        const ExtensionBlock& data = first.ExtensionBlocks[e + 1];
-        if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
-            std::string(reinterpret_cast<const char*>(block.Bytes), 11) == "NETSCAPE2.0" &&
-            data.ByteCount == 3 && data.Bytes[0] == 1)
-            count = data.Bytes[1] | data.Bytes[2] << 8;
-    }
-    DGifCloseFile(gif, &error);
-    return count;
-}
-
-TEST(AnimationLoops, TheCountGivenIsTheCountInTheFile) {
-    for (const int loops : {0, 3, 1000}) {
-        SCOPED_TRACE(loops);
+// How often a viewer plays it: the GIF's NETSCAPE2.0 count is the repeats after
+// the first play (none for one play), the WebP's the plays themselves; 0 for ever.
+TEST(AnimationLoops, TheWritersKeepThePlaysAsked) {
+    struct Case {
+        int plays;
+        int gifRepeats;  // -1: no loop block
+    };
+    for (const Case c : {Case{0, 0}, Case{1, -1}, Case{3, 2}, Case{1000, 999}}) {
+        SCOPED_TRACE(c.plays);
         TemporaryDirectory dir;
         FILE* file = std::fopen(dir.file("loops.gif").c_str(), "wb");
         ASSERT_NE(file, nullptr);
-        render::GifWriter gif(file, {}, loops);
-        render::WebpWriter webp({}, loops);
+        render::GifWriter gif(file, {}, c.plays);
+        render::WebpWriter webp({}, c.plays);
         for (const render::Frame& frame : twoFrames()) {
             gif.add(frame);
             webp.add(frame);
         }
         ASSERT_TRUE(gif.finish()) << gif.error();
         std::fclose(file);
-        EXPECT_EQ(gifLoopCount(dir.file("loops.gif")), loops);
+        EXPECT_EQ(playGif(dir.file("loops.gif"), 2, [](long, const Rgb&) {}).repeats, c.gifRepeats);
 
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(webp.finish(2, bytes)) << webp.error();
         writeFile(dir.file("loops.webp"), bytes);
-        EXPECT_EQ(playWebp(dir.file("loops.webp"), 2, [](long, const Rgb&) {}).loops, loops);
+        EXPECT_EQ(playWebp(dir.file("loops.webp"), 2, [](long, const Rgb&) {}).loops, c.plays);
+    }
+}
+
+// --loop N from the command line reaches both formats, and --quiet keeps the
+// console empty.
+TEST(AnimationLoops, TheLoopOptionReachesTheFile) {
+    TemporaryDirectory dir;
+    writeShowPictures(dir.path());
+    const std::pair<const char*, int> cases[] = {{"0", 0}, {"1", -1}, {"3", 2}, {"65535", 65534}};
+    for (const auto& [loop, gifRepeats] : cases) {
+        SCOPED_TRACE(loop);
+        const std::string gif = dir.file(std::string(loop) + ".gif");
+        const std::string webp = dir.file(std::string(loop) + ".webp");
+        // Frames that change: a WebP of one picture is no animation.
+        const auto result =
+            runProgram(rendererPath(), {"--data", dir.path(), "--quiet", "--from", "1000", "--to",
+                                        "1010", "--loop", loop, "--gif=" + gif, "--webp", webp});
+        ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+        EXPECT_EQ(result.standardOutput, "") << "--quiet prints no banner";
+        EXPECT_EQ(playGif(gif, 11, [](long, const Rgb&) {}).repeats, gifRepeats);
+        EXPECT_EQ(playWebp(webp, 11, [](long, const Rgb&) {}).loops, std::stoi(loop));
     }
 }
 

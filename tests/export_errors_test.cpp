@@ -55,8 +55,10 @@ TEST_P(ExportError, SaysWhatIsWrongAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExportError,
     ::testing::Values(
-        ErrorCase{
-            "UnknownOption", {"--gif", "OUT/a.gif", "--giff"}, 2, "unknown option \"--giff\""},
+        ErrorCase{"UnknownOption",
+                  {"--gif", "OUT/a.gif", "--giff"},
+                  2,
+                  "unknown option --giff (did you mean --gif?)\nTry 'kelvinos2-render --help'"},
         ErrorCase{
             "GifInAMissingDirectory", {"--gif", "OUT/none/a.gif"}, 2, "No such file or directory"},
         ErrorCase{"WebpInAMissingDirectory",
@@ -68,12 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--png", "OUT/none/frames"},
                   2,
                   "No such file or directory"},
-        ErrorCase{"EmptyGifName", {"--gif", ""}, 2, "--gif needs a value, not an empty one"},
-        ErrorCase{"EmptyTraceName", {"--trace", ""}, 2, "--trace needs a value, not an empty one"},
-        ErrorCase{"EmptyRomFontName",
-                  {"--rom-font", ""},
-                  2,
-                  "--rom-font needs a value, not an empty one"},
+        ErrorCase{"EmptyGifName", {"--gif", ""}, 2, "--gif needs FILE, not an empty one"},
+        ErrorCase{"EmptyTraceName", {"--trace", ""}, 2, "--trace needs FILE, not an empty one"},
+        ErrorCase{
+            "EmptyRomFontName", {"--rom-font", ""}, 2, "--rom-font needs FILE, not an empty one"},
         ErrorCase{"OverwriteWithoutPngDirectory",
                   {"--gif", "OUT/a.gif", "--overwrite"},
                   2,
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"FramePastTheEnd",
                   {"--frame", "2415", "--png", "OUT/a.png"},
                   2,
-                  "frame 2415 is past the end (the show has 2415 frames)"},
+                  "--frame 2415 is past the end (the show has 2415 frames, 0 to 2414)"},
         ErrorCase{"FramePastAnEarlyEnd",
                   {"--key", "10:27", "--frame", "25", "--png", "OUT/a.png", "--gif", "OUT/a.gif"},
                   2,
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"ClipPastTheEnd",
                   {"--from", "2400", "--to", "2415", "--gif", "OUT/a.gif"},
                   2,
-                  "frame 2415 is past the end (the show has 2415 frames)"},
+                  "--to 2415 is past the end (the show has 2415 frames, 0 to 2414)"},
         ErrorCase{"ClipEndingBeforeItStarts",
                   {"--from", "20", "--to", "10", "--gif", "OUT/a.gif"},
                   2,
@@ -102,11 +102,15 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"ClipOfASingleFrame",
                   {"--from", "20", "--frame", "25", "--png", "OUT/a.png"},
                   2,
-                  "--from and --to are for a clip"},
+                  "--from is for a clip"},
+        ErrorCase{"StartOfNothing",
+                  {"--start", "1:00", "--trace", "OUT/t"},
+                  2,
+                  "--start makes a clip of"},
         ErrorCase{"ClipOfNothing",
                   {"--to", "20", "--trace", "OUT/t"},
                   2,
-                  "--from and --to need --gif, --webp, --png DIR, --video or --subtitles"},
+                  "--to makes a clip of --gif, --webp, --png DIR, --video or --subtitle-file"},
         ErrorCase{"FrameWithoutPng",
                   {"--frame", "3", "--gif", "OUT/a.gif"},
                   2,
@@ -115,8 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"NothingToWrite",
                   {"--key", "5:27", "--scale", "2"},
                   2,
-                  "nothing to write: give --gif FILE, --png DIR, --video FILE or --trace FILE\n"
-                  "usage: kelvinos2-render"},
+                  "nothing to write: give --gif FILE, --webp FILE, --png DIR, --video FILE, "
+                  "--subtitle-file FILE or --trace FILE\nTry 'kelvinos2-render --help'"},
         ErrorCase{"KeyPastTheEnd",
                   {"--key", "2415:27", "--gif", "OUT/a.gif"},
                   2,
@@ -128,7 +132,80 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"AspectAndNoAspect",
                   {"--aspect", "--gif", "OUT/a.gif", "--no-aspect"},
                   2,
-                  "--aspect and --no-aspect contradict each other"}),
+                  "--aspect and --no-aspect contradict each other"},
+        // The file's name and the output's format agree.
+        ErrorCase{"PngFileWithoutFrame",
+                  {"--png", "OUT/shot.png"},
+                  2,
+                  "--png writes a folder of frames; for one picture add --frame N"},
+        ErrorCase{"VideoAsAvi",
+                  {"--video", "OUT/show.avi"},
+                  2,
+                  "--video writes MP4, or Matroska for .mkv: give it a name ending in .mp4, .m4v "
+                  "or .mkv, not show.avi"},
+        ErrorCase{"WebpNamedGif",
+                  {"--webp", "OUT/x.gif"},
+                  2,
+                  "--webp writes a WebP: give it a name ending in .webp, not x.gif"},
+        ErrorCase{"GifNamedInCapitalsAsWebp", {"--gif", "OUT/X.WEBP"}, 2, "--gif writes a GIF"},
+        ErrorCase{
+            "SinglePngNamedGif", {"--frame", "3", "--png", "OUT/x.gif"}, 2, "--png writes a PNG"},
+        // Each output once.
+        ErrorCase{"GifTwice",
+                  {"--gif", "OUT/a.gif", "--gif=OUT/b.gif"},
+                  2,
+                  "--gif is given twice; give it once"},
+        ErrorCase{"SubtitlesTwice",
+                  {"--subtitles", "OUT/a.vtt", "--subtitles", "OUT/b.vtt"},
+                  2,
+                  "a second subtitle file"},
+        ErrorCase{"SubtitlesTwiceInTwoSpellings",
+                  {"--subtitles", "OUT/a.vtt", "--subtitle-file", "OUT/b.srt"},
+                  2,
+                  "a second subtitle file"},
+        // The subtitles' language goes with a subtitle file.
+        ErrorCase{"SubtitleLanguageAlone",
+                  {"--subtitle-language", "en", "--gif", "OUT/a.gif"},
+                  2,
+                  "--subtitle-language is the language of --subtitle-file FILE"},
+        ErrorCase{"SubtitlesLanguageAlone",
+                  {"--subtitles", "en", "--gif", "OUT/a.gif"},
+                  2,
+                  "--subtitles is the language of --subtitle-file FILE"},
+        ErrorCase{
+            "SubtitleLanguageTwice",
+            {"--subtitles", "en", "--subtitle-language", "pt", "--subtitle-file", "OUT/a.vtt"},
+            2,
+            "the subtitles' language is given twice"},
+        // Numbers: digits alone, and frames the show has, before the show.
+        ErrorCase{"SubtitlesPastTheEnd",
+                  {"--from", "3000", "--subtitles", "OUT/x.vtt"},
+                  2,
+                  "--from 3000 is past the end"},
+        ErrorCase{"StartFrameWithASpace",
+                  {"--start-frame", " 5", "--gif", "OUT/a.gif"},
+                  2,
+                  "--start-frame wants a frame number from 0, not \" 5\""},
+        ErrorCase{"FromWithAPlus", {"--from", "+5", "--gif", "OUT/a.gif"}, 2, "--from wants"},
+        ErrorCase{"FromMinusZero", {"--from", "-0", "--gif", "OUT/a.gif"}, 2, "--from wants"},
+        ErrorCase{"KeyWithASign", {"--key", "+5:27", "--gif", "OUT/a.gif"}, 2, "--key wants"},
+        ErrorCase{"ScaleWithASpace", {"--scale", " 2", "--gif", "OUT/a.gif"}, 2, "--scale wants"},
+        ErrorCase{"StartPastTheEnd",
+                  {"--start", "2:13", "--gif", "OUT/a.gif"},
+                  2,
+                  "--start 2:13 is past the end"},
+        ErrorCase{"FromAndStartFrame",
+                  {"--from", "5", "--start-frame", "6", "--gif", "OUT/a.gif"},
+                  2,
+                  "--from and --start-frame both say where to start"},
+        ErrorCase{"LoopWithoutAnAnimation",
+                  {"--loop", "2", "--png", "OUT/frames"},
+                  2,
+                  "--loop goes with --gif FILE or --webp FILE"},
+        ErrorCase{"LoopPastItsRange",
+                  {"--loop", "65536", "--gif", "OUT/a.gif"},
+                  2,
+                  "--loop wants a count from 0 (for ever) to 65535"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ExportError, AShowThatCannotStartLeavesNoFiles) {
@@ -264,6 +341,9 @@ TEST(ExportError, AnOutputInTheWayOfAnotherIsRefusedAndNothingIsReplaced) {
         {"a GIF over a picture through a link",
          {"--gif", "OUT/link-to-garra"},
          "would replace the picture"},
+        {"a GIF over the font it plays with",
+         {"--font", "OUT/font.bin", "--gif", "OUT/font.bin"},
+         "--gif OUT/font.bin would replace the font OUT/font.bin"},
         {"the trace and the GIF in one file",
          {"--trace", "OUT/keep", "--gif", "OUT/keep"},
          "OUT/keep is given to both --trace and --gif"},
@@ -289,11 +369,15 @@ TEST(ExportError, AnOutputInTheWayOfAnotherIsRefusedAndNothingIsReplaced) {
         writeShowPictures(pictures.path());
         TemporaryDirectory out;
         writeFile(out.file("keep"), {'k', 'e', 'e', 'p'});
+        writeFile(out.file("font.bin"), std::vector<uint8_t>(1024, 0x55));
         std::filesystem::create_symlink(pictures.file("GARRA.PCX"), out.file("link-to-garra"));
         std::filesystem::create_symlink(out.file("keep"), out.file("link-to-keep"));
         std::filesystem::create_symlink("/dev/stdout", out.file("link-to-stdout"));
         const auto before = std::filesystem::file_size(pictures.file("SCEN2.PCX"));
-        std::vector<std::string> arguments = {"--data", pictures.path()};
+        // The pictures' folder unless the case names its own.
+        std::vector<std::string> arguments;
+        if (std::find(c.options.begin(), c.options.end(), "--data") == c.options.end())
+            arguments = {"--data", pictures.path()};
         auto place = [&](std::string text) {
             for (const auto& [name, path] : {std::pair{std::string("PICTURES"), pictures.path()},
                                              std::pair{std::string("OUT"), out.path()}}) {
@@ -317,8 +401,8 @@ TEST(ExportError, AnOutputInTheWayOfAnotherIsRefusedAndNothingIsReplaced) {
         for (const auto& entry : std::filesystem::directory_iterator(out.path()))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string>{"keep", "link-to-garra", "link-to-keep",
-                                                   "link-to-stdout"}));
+        EXPECT_EQ(names, (std::vector<std::string>{"font.bin", "keep", "link-to-garra",
+                                                   "link-to-keep", "link-to-stdout"}));
     }
 }
 

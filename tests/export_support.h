@@ -184,7 +184,9 @@ struct Playback {
     int images = 0;
     long totalDelay = 0;         // hundredths of a second
     double worstStartError = 0;  // hundredths between an image's start and its first tick's
-    bool loops = false;
+    // The loop count: how often it plays again after the first time (0: for
+    // ever); -1 without one (it plays once).
+    int repeats = -1;
 };
 
 // Calls `atTick(k, screen)` with what the GIF shows in the middle of each of
@@ -210,8 +212,10 @@ Playback playGif(const std::string& path, long ticks, AtTick atTick) {
         for (int e = 0; e < image.ExtensionBlockCount; ++e) {
             const ExtensionBlock& block = image.ExtensionBlocks[e];
             if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
-                std::string(reinterpret_cast<const char*>(block.Bytes), 11) == "NETSCAPE2.0") {
-                playback.loops = true;
+                std::string(reinterpret_cast<const char*>(block.Bytes), 11) == "NETSCAPE2.0" &&
+                e + 1 < image.ExtensionBlockCount && image.ExtensionBlocks[e + 1].ByteCount == 3) {
+                const uint8_t* loop = image.ExtensionBlocks[e + 1].Bytes;
+                playback.repeats = loop[1] | loop[2] << 8;
             }
         }
         GraphicsControlBlock control{};

@@ -57,11 +57,4 @@ TEST(WebpExport, ShowsWhatTheFrameOptionWrites) {
     EXPECT_EQ(next, ticks.size());
 }
 
-TEST(WebpMilliseconds, FollowTheTimerWithoutDrift) {
-    EXPECT_EQ(render::webpMilliseconds(0), 0);
-    EXPECT_EQ(render::webpMilliseconds(1), 55);         // 54.925 ms
-    EXPECT_EQ(render::webpMilliseconds(2), 110);        // 109.85
-    EXPECT_EQ(render::webpMilliseconds(2415), 132645);  // 132,644.84
-}
-
 }  // namespace

@@ -26,7 +26,7 @@ NOT_RUN = (
     ("mkdir -p build/platform/dos", "needs the source tree's DOS build; the DosProgram tests have their own"),
     ("dosbox ", "plays KELVINOS.COM in a DOSBox window; the DosProgram tests play it headless"),
 )
-OUTPUT_OPTIONS = {"--gif", "--webp", "--png", "--video", "--subtitles", "--trace"}
+OUTPUT_OPTIONS = {"--gif", "--webp", "--png", "--video", "--subtitle-file", "--trace"}
 
 
 def code_blocks(readme):

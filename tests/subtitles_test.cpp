@@ -193,15 +193,6 @@ TEST(Subtitles, TheOneOnScreenAtAFrame) {
     }
 }
 
-TEST(SubtitleFile, FramesBeginOnTheTimersExactRate) {
-    const struct {
-        long frame;
-        long milliseconds;
-    } cases[] = {{0, 0}, {1, 55}, {40, 2197}, {150, 8239}, {1620, 88979}, {2415, 132645}};
-    for (const auto& c : cases)
-        EXPECT_EQ(frontend::frameStartMilliseconds(c.frame), c.milliseconds) << c.frame;
-}
-
 TEST(SubtitleFile, FormatByExtension) {
     const struct {
         const char* path;

@@ -63,7 +63,7 @@ def main():
         tracks = {}
         for language in ("pt", "en"):
             path = os.path.join(directory, language + ".vtt")
-            subprocess.run([renderer, "--subtitles", path, "--subtitle-language", language],
+            subprocess.run([renderer, "--subtitle-file", path, "--subtitles", language],
                            check=True)
             tracks[language] = webvtt.read(path).captions
     pt, en = tracks["pt"], tracks["en"]

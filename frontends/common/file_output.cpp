@@ -20,6 +20,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "frontends/common/exit_path.h"
 #include "frontends/common/stop_signals.h"
 #include "platform/emulated/emulator.h"
 
@@ -67,7 +68,10 @@ void removePendingNames() {
 }
 
 void registerAtExit(PendingName entry) {
-    static const bool registered = std::atexit(removePendingNames) == 0;
+    static const bool registered = [] {
+        onExit(ExitStep::RemoveUnfinished, removePendingNames);
+        return true;
+    }();
     (void)registered;
     std::lock_guard lock(pending().mutex);
     pending().names.push_back(std::move(entry));

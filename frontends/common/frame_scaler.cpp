@@ -2,18 +2,15 @@
 
 #include <cstring>
 
+#include "frontends/common/picture_shape.h"
 #include "frontends/common/present.h"
 
 namespace frontend {
 
-namespace {
-constexpr int CORRECTED_HEIGHT = 240;  // 4:3 at a width of 320
-}
-
 FrameScaler::FrameScaler(OutputSize size)
     : scale_(size.scale),
       width_(SCREEN_WIDTH * size.scale),
-      height_((size.aspect ? CORRECTED_HEIGHT : SCREEN_HEIGHT) * size.scale) {
+      height_((size.aspect ? SHAPED_SCREEN_HEIGHT : SCREEN_HEIGHT) * size.scale) {
     sourceRow_.resize(static_cast<size_t>(height_));
     firstOutputRow_.assign(SCREEN_HEIGHT + 1, height_);
     for (int y = height_ - 1; y >= 0; --y) {

@@ -1,12 +1,10 @@
 #include "frontends/common/player.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <cstdlib>
 
 #include "driver/show_entry.h"
 #include "frontends/common/show_host.h"
+#include "frontends/common/whole_number.h"
 
 namespace frontend {
 
@@ -14,30 +12,26 @@ namespace {
 
 // Digits, then optionally a point and up to three more: a count of milliseconds.
 bool parseSeconds(const std::string& text, int64_t& millis) {
-    const size_t point = text.find('.');
-    const std::string whole = text.substr(0, point);
-    const std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
-    if (whole.empty() || whole.size() > 6 ||
-        whole.find_first_not_of("0123456789") != std::string::npos)
+    const size_t point = std::min(text.find('.'), text.size());
+    const auto whole = wholeNumber(std::string_view(text).substr(0, point));
+    if (!whole || point > 6)
         return false;
-    if (point != std::string::npos &&
-        (fraction.empty() || fraction.size() > 3 ||
-         fraction.find_first_not_of("0123456789") != std::string::npos)) {
+    millis = *whole * 1000;
+    if (point == text.size())
+        return true;
+    const std::string fraction = text.substr(point + 1);
+    if (fraction.empty() || fraction.size() > 3)
         return false;
-    }
-    millis = std::stoll(whole) * 1000;
-    if (!fraction.empty())
-        millis += std::stoll(fraction + std::string(3 - fraction.size(), '0'));
+    const auto thousandths = wholeNumber(fraction + std::string(3 - fraction.size(), '0'));
+    if (!thousandths)
+        return false;
+    millis += *thousandths;
     return true;
 }
 
-std::string showLength() {
-    // The time at which the last frame goes: the show's length.
-    const int64_t millis = pc::tickTimeNanos(kelvinos::SHOW_FRAMES) / 1'000'000;
-    const std::string tenths = std::to_string(millis % 60'000 / 100 % 10);
-    const int64_t seconds = millis / 1000 % 60;
-    return std::to_string(millis / 60'000) + ":" + (seconds < 10 ? "0" : "") +
-           std::to_string(seconds) + "." + tenths;
+std::string pastTheEnd(const std::string& option, const std::string& text, long lastFrame) {
+    return option + " " + text + " is past the end: the last frame to start at is " +
+           std::to_string(lastFrame) + ", at " + showClockText(frameMillis(lastFrame));
 }
 
 }  // namespace
@@ -46,48 +40,43 @@ bool parseShowTime(const std::string& text, int64_t& millis) {
     const size_t colon = text.find(':');
     if (colon == std::string::npos)
         return parseSeconds(text, millis);
-    const std::string minutes = text.substr(0, colon);
+    const auto minutes = wholeNumber(std::string_view(text).substr(0, colon));
     const std::string seconds = text.substr(colon + 1);
     int64_t secondsMillis = 0;
-    if (minutes.empty() || minutes.size() > 4 ||
-        minutes.find_first_not_of("0123456789") != std::string::npos || seconds.size() < 2 ||
-        !std::isdigit(static_cast<unsigned char>(seconds[1])) ||
+    if (!minutes || colon > 4 || seconds.size() < 2 || seconds[1] < '0' || seconds[1] > '9' ||
         !parseSeconds(seconds, secondsMillis) || secondsMillis >= 60'000) {
         return false;
     }
-    millis = std::stoll(minutes) * 60'000 + secondsMillis;
+    millis = *minutes * 60'000 + secondsMillis;
     return true;
 }
 
-bool parseStartTime(const std::string& text, long& frame, std::string& error) {
+bool parseStartTime(const std::string& text, long lastFrame, long& frame, std::string& error) {
     int64_t millis = 0;
     if (!parseShowTime(text, millis)) {
         error = "--start wants a time in seconds (75, 72.5) or minutes and seconds (1:15), not \"" +
                 text + "\"";
         return false;
     }
-    frame = frameAtMillis(millis);
-    if (frame >= kelvinos::SHOW_FRAMES) {
-        error = "--start " + text + " is past the end (the show lasts " + showLength() + ")";
+    if (frameAtMillis(millis) > lastFrame) {
+        error = pastTheEnd("--start", text, lastFrame);
         return false;
     }
+    frame = frameAtMillis(millis);
     return true;
 }
 
-bool parseStartFrame(const std::string& text, long& frame, std::string& error) {
-    char* end = nullptr;
-    errno = 0;
-    const long value = text.empty() || text[0] == '-' ? -1 : std::strtol(text.c_str(), &end, 10);
-    if (value < 0 || errno != 0 || *end != '\0') {
+bool parseStartFrame(const std::string& text, long lastFrame, long& frame, std::string& error) {
+    const auto value = wholeNumber(text);
+    if (!value) {
         error = "--start-frame wants a frame number from 0, not \"" + text + "\"";
         return false;
     }
-    if (value >= kelvinos::SHOW_FRAMES) {
-        error = "--start-frame " + text + " is past the end (the show has " +
-                std::to_string(kelvinos::SHOW_FRAMES) + " frames)";
+    if (*value > lastFrame) {
+        error = pastTheEnd("--start-frame", text, lastFrame);
         return false;
     }
-    frame = value;
+    frame = static_cast<long>(*value);
     return true;
 }
 

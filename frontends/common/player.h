@@ -7,16 +7,13 @@
 #include <cstdint>
 #include <string>
 
+#include "driver/show_entry.h"
 #include "frontends/common/on_screen_display.h"
 #include "frontends/common/player_keys.h"
+#include "frontends/common/tick_time.h"
 #include "platform/emulated/emulator.h"
 
 namespace frontend {
-
-// The frame on the monitor `millis` milliseconds after the show's start.
-constexpr long frameAtMillis(int64_t millis) {
-    return static_cast<long>(millis * pc::PIT_INPUT_HZ / (int64_t{pc::PIT_DIVISOR} * 1000));
-}
 
 // How far Left and Right move: five seconds.
 inline constexpr long SEEK_STEP_FRAMES = frameAtMillis(5000);
@@ -25,10 +22,19 @@ inline constexpr long SEEK_STEP_FRAMES = frameAtMillis(5000);
 // seconds ("1:15", "1:12.5"), to the millisecond. False if `text` is neither.
 bool parseShowTime(const std::string& text, int64_t& millis);
 
-// --start TIME and --start-frame N: the frame to start at, within the show.
-// False with `error` set for a value that is not one, or lies past the end.
-bool parseStartTime(const std::string& text, long& frame, std::string& error);
-bool parseStartFrame(const std::string& text, long& frame, std::string& error);
+// The last frame a player can start at and show: the two after it go by
+// without a wait, so the show would end before a monitor drew them.
+inline constexpr long LAST_START_FRAME = kelvinos::SHOW_FRAMES - 3;
+
+// --start TIME and --start-frame N: the frame to start at, from 0 to
+// `lastFrame`. False with `error` set for a value that is not one, or lies
+// past that frame.
+bool parseStartTime(const std::string& text, long lastFrame, long& frame, std::string& error);
+bool parseStartFrame(const std::string& text, long lastFrame, long& frame, std::string& error);
+// The same for a player, up to LAST_START_FRAME.
+inline bool parseStartTime(const std::string& text, long& frame, std::string& error) {
+    return parseStartTime(text, LAST_START_FRAME, frame, error);
+}
 
 // Does what a player's key asks of the show being played (frontend::playShow):
 // pause and resume, the steps and the jumps (each from where the last one is

@@ -4,8 +4,10 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "driver/show_entry.h"
+#include "frontends/common/exit_path.h"
 #include "frontends/common/pc_keys.h"
 #include "frontends/common/stop_signals.h"
 #include "platform/pc.h"
@@ -91,7 +93,7 @@ class Host final : public pc::Monitor {
         // monitor sees the end as ever.
         if (unseen_ && !abandoned_ && mode == pc::MODE_TEXT) {
             unseen_ = false;
-            console_.show(false);
+            showConsole();
         }
         if (!unseen_)
             monitor_.modeSetting(mode);
@@ -100,7 +102,7 @@ class Host final : public pc::Monitor {
         if (!unseen_) {
             monitor_.modeSet(mode);
         } else if (mode == pc::MODE_GRAPHICS) {
-            console_.show(false);  // a rerun's opening texts stay hidden, later ones do not
+            showConsole();  // a rerun's opening texts stay hidden, later ones do not
         }
     }
     void portWritten(uint16_t port, uint8_t value) override {
@@ -134,6 +136,13 @@ class Host final : public pc::Monitor {
     void restoreConsole() { console_.show(true); }
 
   private:
+    // The console back after a stretch unseen, without what the show printed
+    // meanwhile; a quiet run keeps it hidden throughout.
+    void showConsole() {
+        if (!options_.quiet)
+            console_.show(false);
+    }
+
     void startTicks(pc::TickMode mode);
     void abandonRun();
     void reveal();
@@ -152,32 +161,37 @@ class Host final : public pc::Monitor {
 };
 
 std::atomic<Host*> playing{nullptr};
-std::atomic<void (*)()> frontEndAtExit{nullptr};
-std::atomic<const char*> frontEndName{nullptr};
-std::string frontEndPictureFolder;  // set before the show runs, read at exit
 
 void stopTicks() {
     pc::stopTicks();
     pc::setTickListener(nullptr);
 }
 
-// The show ended the process from inside (a start-up failure): no tick thread
-// may outlive it, nothing it printed may be lost, and the front end undoes
-// what it must.
-void cleanUpAtExit() {
-    stopTicks();
-    if (Host* host = playing.exchange(nullptr))
-        host->restoreConsole();
-    if (void (*atExit)() = frontEndAtExit.exchange(nullptr))
-        atExit();
-    // A stop before the show began ends it from inside too; that is no
-    // failure to explain.
-    const char* name = frontEndName.exchange(nullptr);
-    if (name && !frontEndPictureFolder.empty() && !pc::stopRequested()) {
-        std::fflush(stdout);  // the show's message first
-        std::fprintf(stderr, "%s: the pictures were looked for in %s\n", name,
-                     frontEndPictureFolder.c_str());
-    }
+// The show ended the process from inside (a start-up failure): the steps of
+// the exit path that are the host's.
+void setExitSteps(const PlayOptions& options) {
+    onExit(ExitStep::StopTicks, stopTicks);
+    onExit(ExitStep::RestoreConsole, [] {
+        if (Host* host = playing.exchange(nullptr))
+            host->restoreConsole();
+    });
+    if (!options.programName || options.pictureFolder.empty())
+        return;
+    onExit(ExitStep::ExplainFailure,
+           [name = std::string(options.programName), folder = options.pictureFolder] {
+               // A stop before the show began ends it from inside too; that is no
+               // failure to explain.
+               if (pc::stopRequested())
+                   return;
+               std::fflush(stdout);  // the show's message first
+               std::fprintf(stderr, "%s: the pictures were looked for in %s\n", name.c_str(),
+                            folder.c_str());
+           });
+}
+
+void clearExitSteps() {
+    for (ExitStep step : {ExitStep::StopTicks, ExitStep::RestoreConsole, ExitStep::ExplainFailure})
+        onExit(step, nullptr);
 }
 
 void Host::startTicks(pc::TickMode mode) {
@@ -189,6 +203,8 @@ void Host::startTicks(pc::TickMode mode) {
 int Host::play() {
     int status = 0;
     showFrom_ = std::clamp(options_.startFrame, 0L, static_cast<long>(kelvinos::SHOW_FRAMES) - 1);
+    if (options_.quiet)
+        console_.hide(options_.hideConsole);
     for (bool rerun = false;; rerun = true) {
         presents_ = 0;
         // A rerun is unseen up to its frame even when that is the first: its
@@ -211,7 +227,7 @@ int Host::play() {
         pc::resetMachine();
         kelvinos::resetShow();
     }
-    console_.show(true);  // a stop while hidden: the closing texts are the user's
+    console_.show(!options_.quiet);  // a stop while hidden: the closing texts are the user's
     if (abandoned_)
         return stopSignalStatus();
     return exitStatusAfterShow(status);
@@ -241,7 +257,7 @@ void Host::abandonRun() {
 // goes on from here on the front end's own time.
 void Host::reveal() {
     unseen_ = false;
-    console_.show(false);
+    showConsole();
     startTicks(mode_);
     if (paused_)
         pc::pauseTicks();
@@ -292,19 +308,14 @@ int playShow(pc::Monitor& monitor, pc::TickMode mode, const PlayOptions& options
     if (options.stopSignals)
         installStopSignals();
     pc::setTickListener(options.tickListener);
-    frontEndAtExit.store(options.atExit);
-    frontEndPictureFolder = options.pictureFolder;
-    frontEndName.store(options.programName);
     playing.store(&host);
-    static const bool cleanUpRegistered = std::atexit(cleanUpAtExit) == 0;
-    (void)cleanUpRegistered;
+    setExitSteps(options);
 
     const int status = host.play();
 
     stopTicks();
     playing.store(nullptr);
-    frontEndAtExit.store(nullptr);
-    frontEndName.store(nullptr);
+    clearExitSteps();
     pc::attachMonitor(nullptr);
     return status;
 }

@@ -23,14 +23,12 @@ struct PlayOptions {
     pc::TickListener tickListener = nullptr;
     // Called whenever the ticks (re)start: tick k is due k ticks after it.
     std::function<void()> ticksStarted;
-    // The show's start-up failures end the process from inside it. This runs
-    // then, after the ticks have stopped, to undo what must not outlive the
-    // process (a raw terminal); may be null.
-    void (*atExit)() = nullptr;
     // After a start-up failure (a picture missing or damaged), a line of the
     // front end's own on standard error, after the show's message, names the
     // folder the pictures were looked for in: "PROGRAM: the pictures were
-    // looked for in FOLDER". No line unless both are given.
+    // looked for in FOLDER". No line unless both are given. What else must not
+    // outlive such an exit (a raw terminal) the front end gives to
+    // frontend::onExit (exit_path.h).
     const char* programName = nullptr;
     std::string pictureFolder;
     // The frame (from 0) the monitor first shows; the ones before it run unseen.
@@ -39,6 +37,9 @@ struct PlayOptions {
     // (true), or lets it through again (false). Null: standard output is set
     // aside where the C library allows it (glibc), and not hidden elsewhere.
     std::function<void(bool hidden)> hideConsole;
+    // Keeps what the show prints (its banners) from the console for the whole
+    // run; should the show end the process with a message, it all comes out.
+    bool quiet = false;
 };
 
 // Plays the show on `monitor` and returns the process's exit status: the

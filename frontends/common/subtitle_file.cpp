@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "frontends/common/tick_time.h"
 #include "platform/emulated/emulator.h"
 
 namespace frontend {
@@ -94,20 +95,13 @@ std::optional<SubtitleFormat> subtitleFormatFor(const std::string& path) {
     return std::nullopt;
 }
 
-long frameStartMilliseconds(long frame) {
-    // frame / PIT_HZ seconds, rounded to the nearest millisecond.
-    const int64_t scaled = static_cast<int64_t>(frame) * pc::PIT_DIVISOR * 1000;
-    return static_cast<long>((scaled + pc::PIT_INPUT_HZ / 2) / pc::PIT_INPUT_HZ);
-}
-
 std::string formatSubtitles(const std::vector<Subtitle>& subtitles, SubtitleLanguage language,
                             SubtitleFormat format) {
     std::string out = format == SubtitleFormat::WebVtt ? "WEBVTT\n" : "";
     long number = 0;
     for (const Subtitle& subtitle : subtitles) {
-        const std::string times = clockTime(frameStartMilliseconds(subtitle.first), format) +
-                                  " --> " +
-                                  clockTime(frameStartMilliseconds(subtitle.last + 1), format);
+        const std::string times = clockTime(frameMillis(subtitle.first), format) + " --> " +
+                                  clockTime(frameMillis(subtitle.last + 1), format);
         if (format == SubtitleFormat::WebVtt) {
             out += "\n" + times + "\n" + escapedForWebVtt(subtitle.text(language)) + "\n";
         } else {
@@ -129,8 +123,8 @@ std::string subtitlesJson(const std::vector<Subtitle>& subtitles) {
         out += "{\"id\":" + std::to_string(++id) +
                ",\"firstFrame\":" + std::to_string(subtitle.first) +
                ",\"lastFrame\":" + std::to_string(subtitle.last) +
-               ",\"start\":" + seconds(frameStartMilliseconds(subtitle.first)) +
-               ",\"end\":" + seconds(frameStartMilliseconds(subtitle.last + 1)) +
+               ",\"start\":" + seconds(frameMillis(subtitle.first)) +
+               ",\"end\":" + seconds(frameMillis(subtitle.last + 1)) +
                ",\"pt\":" + jsonString(subtitle.portuguese) +
                ",\"en\":" + jsonString(subtitle.english) + "}";
     }

@@ -14,10 +14,6 @@ enum class SubtitleFormat { WebVtt, SubRip };
 // The format a file name asks for by its extension (.vtt or .srt, in any case).
 std::optional<SubtitleFormat> subtitleFormatFor(const std::string& path);
 
-// Where frame N begins, in whole milliseconds (rounded) on the PC timer's
-// exact rate: a subtitle ends where the frame after its last one begins.
-long frameStartMilliseconds(long frame);
-
 // The file's text. WebVTT is written as ffmpeg writes it, so that a track
 // taken back out of a video matches it byte for byte; SubRip with LF line ends.
 std::string formatSubtitles(const std::vector<Subtitle>& subtitles, SubtitleLanguage language,

@@ -3,7 +3,8 @@
 
 namespace frontend {
 
-// The project's version, e.g. "0.15", as the build was configured with it.
+// The release, e.g. "0.15a", as the build was configured with it: the one the
+// show's banner and credits name.
 const char* programVersion();
 
 }  // namespace frontend

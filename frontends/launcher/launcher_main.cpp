@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "frontends/launcher/player_start.h"
 #include "frontends/window/display_check.h"
@@ -38,35 +37,36 @@ std::string windowProgram() {
 }
 #endif
 
+// Where a display is named: the window program in this process's place, with
+// the same arguments. Returns only if it cannot start, with the reason.
+std::string startWindowProgram(char** argv) {
+#ifdef KELVINOS_WINDOW_PROGRAM
+    const std::string program = windowProgram();
+    if (program.empty())
+        return "the window program " KELVINOS_WINDOW_PROGRAM " is not installed";
+    execv(program.c_str(), argv);
+    return program + ": " + std::strerror(errno);
+#else
+    (void)argv;
+    return "this build has no window (built without SDL2)";
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    window::Options options;
+    window::PlayerCommandLine commandLine;
     std::string warning;  // printed by whichever program plays: this one, or the window's
-    if (const auto status = window::readPlayerCommandLine(argc, argv, options, warning))
+    if (const auto status = window::readPlayerCommandLine(argc, argv, commandLine, warning))
         return *status;
-    if (!options.terminal) {
-        std::string why =
-            window::missingDisplayReason(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
-#ifdef KELVINOS_WINDOW_PROGRAM
-        if (why.empty()) {
-            const std::string program = windowProgram();
-            if (!program.empty()) {
-                std::vector<char*> arguments(argv, argv + argc);
-                arguments.push_back(nullptr);
-                execv(program.c_str(), arguments.data());
-                why = program + ": " + std::strerror(errno);
-            } else {
-                why = "the window program " KELVINOS_WINDOW_PROGRAM " is not installed";
-            }
-        }
-#else
-        if (why.empty())
-            why = "this build has no window (built without SDL2)";
-#endif
-        window::printChoicesWarning(warning);
-        return window::playInTerminalInstead(options, why);
+    if (commandLine.options().terminal) {
+        window::printChoicesWarning(commandLine, warning);
+        return window::playInTerminal(commandLine);
     }
-    window::printChoicesWarning(warning);
-    return window::playInTerminal(options);
+    std::string why =
+        window::missingDisplayReason(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+    if (why.empty())
+        why = startWindowProgram(argv);
+    window::printChoicesWarning(commandLine, warning);
+    return window::playInTerminalInstead(commandLine, why);
 }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "frontends/common/tick_time.h"
 #include "frontends/render/gif_colour_order.h"
 #include "frontends/render/gif_lzw.h"
 #include "frontends/render/parallel_for.h"
@@ -59,13 +60,6 @@ std::vector<uint32_t> distinct(const std::array<bool, 256>& indices,
 
 }  // namespace
 
-long gifCentiseconds(long tick) {
-    // tick * 100 / (PIT_INPUT_HZ / PIT_DIVISOR), rounded to the nearest.
-    const long long numerator = static_cast<long long>(tick) * 100 * pc::PIT_DIVISOR;
-    const long long clock = pc::PIT_INPUT_HZ;
-    return static_cast<long>((2 * numerator + clock) / (2 * clock));
-}
-
 // Bytes to the file, remembering the first error.
 struct GifWriter::Output {
     FILE* file;
@@ -91,8 +85,8 @@ struct GifWriter::CodePlan {
     int codeSize = 8;
 };
 
-GifWriter::GifWriter(FILE* file, OutputSize size, int loops)
-    : file_(file), scaler_(size), loops_(loops) {
+GifWriter::GifWriter(FILE* file, OutputSize size, int plays)
+    : file_(file), scaler_(size), plays_(plays) {
     canvas_.assign(static_cast<size_t>(WIDTH * HEIGHT), NOTHING_SHOWN);
 }
 
@@ -374,30 +368,22 @@ bool GifWriter::writeFile() {
     out.byte(0);                                                  // background
     out.byte(0);                                                  // square pixels
     out.bytes(globalTable.data(), globalTable.size());
-    const uint8_t loop[] = {0x21,
-                            0xFF,
-                            11,
-                            'N',
-                            'E',
-                            'T',
-                            'S',
-                            'C',
-                            'A',
-                            'P',
-                            'E',
-                            '2',
-                            '.',
-                            '0',
-                            3,
-                            1,
-                            static_cast<uint8_t>(loops_ & 0xFF),
-                            static_cast<uint8_t>(loops_ >> 8 & 0xFF),
-                            0};
-    out.bytes(loop, sizeof loop);
+    // The loop count says how often to play again after the first time (0:
+    // for ever, as shared animations do); a GIF played once has none.
+    if (plays_ != 1) {
+        static const uint8_t loopHeader[] = {0x21, 0xFF, 11,  'N', 'E', 'T', 'S', 'C',
+                                             'A',  'P',  'E', '2', '.', '0', 3,   1};
+        out.bytes(loopHeader, sizeof loopHeader);
+        out.word(plays_ == 0 ? 0 : plays_ - 1);
+        out.byte(0);
+    }
     for (size_t i = 0; i < images_.size() && out.error == 0 && !stopped(); ++i) {
         const long endTick = i + 1 < images_.size() ? images_[i + 1].firstTick : stats_.frames;
+        // The delays are the differences of the ticks' rounded times, so 5s and
+        // 6s whose running total never strays half a hundredth from the real timeline.
         writeImage(out, images_[i], coded[i],
-                   gifCentiseconds(endTick) - gifCentiseconds(images_[i].firstTick));
+                   static_cast<long>(frontend::frameCentiseconds(endTick) -
+                                     frontend::frameCentiseconds(images_[i].firstTick)));
     }
     out.byte(0x3B);
     if (stopped()) {
@@ -453,7 +439,7 @@ bool GifWriter::finish() {
 bool GifExport::open(std::string& error) {
     if (!file_.open(error))
         return false;
-    writer_ = std::make_unique<GifWriter>(file_.file(), size_, loops_);
+    writer_ = std::make_unique<GifWriter>(file_.file(), size_, plays_);
     writer_->setStopAsked(pc::stopRequested);
     return true;
 }

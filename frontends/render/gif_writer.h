@@ -26,11 +26,6 @@
 
 namespace render {
 
-// Hundredths of a second from the start of tick 0 to the start of tick k,
-// rounded to the nearest: the delays are the differences, so 5s and 6s whose
-// running total never strays half a hundredth from the real timeline.
-long gifCentiseconds(long tick);
-
 struct GifStats {
     long frames = 0;       // ticks taken
     long images = 0;       // images written (ticks that changed nothing add none)
@@ -40,9 +35,9 @@ struct GifStats {
 
 class GifWriter {
   public:
-    // Writes to `file`, which stays the caller's. `loops`: how many times the
-    // animation plays after the first, 0 for ever.
-    GifWriter(FILE* file, OutputSize size, int loops = 0);
+    // Writes to `file`, which stays the caller's. `plays`: how often a viewer
+    // plays the animation, 0 (the default) for ever.
+    GifWriter(FILE* file, OutputSize size, int plays = 0);
     GifWriter(const GifWriter&) = delete;
     GifWriter& operator=(const GifWriter&) = delete;
 
@@ -103,7 +98,7 @@ class GifWriter {
 
     FILE* file_;
     FrameScaler scaler_;
-    int loops_;
+    int plays_;
     std::vector<uint32_t> canvas_;  // 0xRRGGBB of each source pixel as the decoder shows it
     Frame previous_;                // the frame the decoder shows
     std::map<Palette, int> palettes_;
@@ -120,8 +115,9 @@ class GifWriter {
 // A GIF file, under a temporary name until it is complete.
 class GifExport : public FrameSink {
   public:
-    GifExport(const std::string& path, OutputSize size, int loops = 0)
-        : file_(path), size_(size), loops_(loops) {}
+    // `plays`: as for GifWriter.
+    GifExport(const std::string& path, OutputSize size, int plays = 0)
+        : file_(path), size_(size), plays_(plays) {}
     // Creates the temporary file; on failure sets `error`.
     bool open(std::string& error);
     bool take(const Frame& frame, std::string& error) override;
@@ -131,7 +127,7 @@ class GifExport : public FrameSink {
   private:
     frontend::AtomicOutputFile file_;
     OutputSize size_;
-    int loops_;
+    int plays_;
     std::unique_ptr<GifWriter> writer_;
 };
 

@@ -1,7 +1,7 @@
 // kelvinos2-render: the show on a headless monitor, on virtual time, as fast as
 // the machine allows. Writes a trace of what crosses the PC boundary, and
-// exports what a camera pointed at the monitor would record: an animated GIF,
-// PNG frames, a video.
+// exports what a camera pointed at the monitor would record: an animated GIF
+// or WebP, PNG frames, a video, the words as subtitles.
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,16 +12,17 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "driver/show_entry.h"
 #include "frontends/common/data_dir.h"
+#include "frontends/common/exit_path.h"
 #include "frontends/common/file_output.h"
 #include "frontends/common/frame_scaler.h"
-#include "frontends/common/rom_font_file.h"
+#include "frontends/common/player_entry.h"
 #include "frontends/common/show_host.h"
-#include "frontends/common/stop_signals.h"
 #include "frontends/common/subtitle_file.h"
 #include "frontends/common/subtitle_track.h"
 #include "frontends/render/frame_capture.h"
@@ -43,16 +44,7 @@ namespace {
 
 using render::Options;
 
-constexpr int EXIT_FAILED = 2;
 constexpr uint8_t KEY_ESC = 27;
-
-[[noreturn]] void fail(const std::string& message) {
-    // What failed because of a stop (an interrupted open) is no news.
-    if (pc::stopRequested())
-        std::exit(pc::stopExitStatus());
-    std::fprintf(stderr, "kelvinos2-render: %s\n", message.c_str());
-    std::exit(EXIT_FAILED);
-}
 
 // The frames the show is expected to run, for the progress line: the whole
 // script, or up to the end that the first ESC queued brings (its frame and
@@ -111,59 +103,61 @@ void addExport(const Options& options, std::unique_ptr<render::FrameSink> sink, 
     exports.sinks.push_back(std::move(sink));
 }
 
-Exports openExports(const Options& options) {
-    Exports exports;
-    std::string error;
+// The video: both languages as soft tracks, Portuguese first as in the show
+// (none in a video too short for a caption); the frames as they are for an
+// exact video or a chosen scale, else ffmpeg makes the large default picture
+// from the screen's own pixels.
+std::unique_ptr<render::VideoExport> videoExport(const Options& options) {
+    const auto subtitles =
+        frontend::clipSubtitles(frontend::showSubtitles(), options.from, expectedFrames(options));
+    std::vector<render::SubtitleTrack> tracks;
+    for (const auto& [language, tag] : {std::pair{frontend::SubtitleLanguage::Portuguese, "por"},
+                                        std::pair{frontend::SubtitleLanguage::English, "eng"}}) {
+        if (subtitles.empty())
+            break;
+        tracks.push_back(
+            {frontend::formatSubtitles(subtitles, language, frontend::SubtitleFormat::SubRip),
+             tag});
+    }
+    const bool aspect = options.aspect.value_or(true);
+    const bool matroska = render::isMatroskaName(options.videoPath);
+    frontend::OutputSize frames{options.scale, aspect};
+    render::VideoEncoding encoding;
+    encoding.matroska = matroska;
+    encoding.lossless = options.lossless;
+    if (!options.lossless && !options.scaleGiven) {
+        frames = frontend::OutputSize{1, false};
+        encoding = render::defaultVideoEncoding(aspect, matroska);
+    }
+    return std::make_unique<render::VideoExport>(options.videoPath, frames, std::move(tracks),
+                                                 encoding);
+}
+
+bool openExports(const Options& options, Exports& exports, std::string& error) {
     const frontend::OutputSize pictureSize{options.scale, options.aspect.value_or(false)};
+    const int plays = options.plays.value_or(0);
     if (!options.gifPath.empty()) {
-        auto gif = std::make_unique<render::GifExport>(options.gifPath, pictureSize);
+        auto gif = std::make_unique<render::GifExport>(options.gifPath, pictureSize, plays);
         if (!gif->open(error))
-            fail(error);
+            return false;
         addExport(options, std::move(gif), exports);
     }
     if (!options.webpPath.empty()) {
-        auto webp = std::make_unique<render::WebpExport>(options.webpPath, pictureSize);
+        auto webp = std::make_unique<render::WebpExport>(options.webpPath, pictureSize, plays);
         if (!webp->open(error))
-            fail(error);
+            return false;
         addExport(options, std::move(webp), exports);
     }
     if (!options.videoPath.empty()) {
-        // Both languages as soft tracks, Portuguese first as in the show; none
-        // in a video too short for a caption.
-        const auto subtitles = frontend::clipSubtitles(frontend::showSubtitles(), options.from,
-                                                       expectedFrames(options));
-        std::vector<render::SubtitleTrack> tracks;
-        for (const auto& [language, tag] :
-             {std::pair{frontend::SubtitleLanguage::Portuguese, "por"},
-              std::pair{frontend::SubtitleLanguage::English, "eng"}}) {
-            if (subtitles.empty())
-                break;
-            tracks.push_back(
-                {frontend::formatSubtitles(subtitles, language, frontend::SubtitleFormat::SubRip),
-                 tag});
-        }
-        // The frames as they are for an exact video or a chosen scale; else
-        // ffmpeg makes the large default picture from the screen's own pixels.
-        const bool aspect = options.aspect.value_or(true);
-        const bool matroska = render::isMatroskaName(options.videoPath);
-        frontend::OutputSize frames{options.scale, aspect};
-        render::VideoEncoding encoding;
-        encoding.matroska = matroska;
-        encoding.lossless = options.lossless;
-        if (!options.lossless && !options.scaleGiven) {
-            frames = frontend::OutputSize{1, false};
-            encoding = render::defaultVideoEncoding(aspect, matroska);
-        }
-        auto video = std::make_unique<render::VideoExport>(options.videoPath, frames,
-                                                           std::move(tracks), encoding);
+        auto video = videoExport(options);
         if (!video->open(error))
-            fail(error);
+            return false;
         addExport(options, std::move(video), exports);
     }
     if (!options.pngPath.empty() && options.frame >= 0) {
         auto png = std::make_unique<render::SinglePng>(options.pngPath, options.frame, pictureSize);
         if (!png->open(error))
-            fail(error);
+            return false;
         exports.singlePng = png.get();
         exports.endsWithSinglePng = exports.sinks.empty() && options.tracePath.empty();
         exports.sinks.push_back(std::move(png));
@@ -171,11 +165,10 @@ Exports openExports(const Options& options) {
         auto pngs = std::make_unique<render::PngSequence>(options.pngPath, pictureSize,
                                                           options.overwrite, options.from);
         if (!pngs->open(error))
-            fail(error);
+            return false;
         addExport(options, std::move(pngs), exports);
     }
-
-    return exports;
+    return true;
 }
 
 // The headless monitor: counts presents to feed the scheduled keys, traces,
@@ -256,7 +249,7 @@ class RenderMonitor : public pc::Monitor {
             return;
         exportError_ = error;
         progress_.clear();
-        pc::requestStop(EXIT_FAILED);
+        pc::requestStop(frontend::EXIT_FAILED);
     }
 
     void checkTrace() {
@@ -291,7 +284,7 @@ class RenderMonitor : public pc::Monitor {
     bool stoppedEarly_ = false;
 };
 
-int writeRomFont(const std::string& path) {
+int writeRomFont(const std::string& path, const frontend::ProgramEntry& entry) {
     std::string error;
     frontend::OutputFile output(path);
     const bool written = output.open(error) && output.write(pc::romFont, pc::ROM_FONT_BYTES, error);
@@ -300,21 +293,20 @@ int writeRomFont(const std::string& path) {
         output.discard();
         return pc::stopExitStatus();
     }
-    if (!written || !output.commit(error)) {
-        std::fprintf(stderr, "kelvinos2-render: %s\n", error.c_str());
-        return EXIT_FAILED;
-    }
+    if (!written || !output.commit(error))
+        return entry.fail(error);
     return 0;
 }
 
-// Refuses outputs that would take each other's place or an input's, before
-// anything is opened.
-void checkOutputPaths(const Options& options) {
+// Outputs that would take each other's place or an input's, found before
+// anything is opened: what is wrong, or "".
+std::string outputPathsError(const Options& options) {
     std::vector<render::NamedOutput> outputs;
     for (const auto& [option, path] :
          {std::pair{"--rom-font", options.romFontPath}, std::pair{"--trace", options.tracePath},
           std::pair{"--gif", options.gifPath}, std::pair{"--webp", options.webpPath},
-          std::pair{"--video", options.videoPath}, std::pair{"--subtitles", options.subtitlesPath},
+          std::pair{"--video", options.videoPath},
+          std::pair{"--subtitle-file", options.subtitlesPath},
           std::pair{"--png", options.frame >= 0 ? options.pngPath : std::string()}}) {
         if (!path.empty())
             outputs.push_back({option, path});
@@ -328,17 +320,17 @@ void checkOutputPaths(const Options& options) {
         inputs.push_back({"the font", options.fontPath});
     std::string error;
     if (!render::checkOutputs(outputs, inputs, options.dataDir, error))
-        fail(error);
+        return error;
     // The ROM font is written alone, with no show and none of its text.
     if (!options.romFontPath.empty())
-        return;
+        return "";
     for (const render::NamedOutput& output : outputs) {
         if (render::isStandardOutput(output.path)) {
-            fail(output.option + " " + output.path +
-                 " is standard output, where the show writes its text; give it a file of its "
-                 "own");
+            return output.option + " " + output.path +
+                   " is standard output, where the show writes its text; give it a file of its own";
         }
     }
+    return "";
 }
 
 // The trace, kept when the show ends by itself; the temporary file goes when
@@ -358,95 +350,106 @@ struct Trace {
         return file.commit(error);
     }
 };
-Trace* openTrace = nullptr;
 
-void discardTraceAtExit() {
-    if (!openTrace)
-        return;
-    // A reader at the other end of a pipe gets all there was.
-    openTrace->writer->flush();
-    openTrace->file.discard();
+// At exit from inside the show (its start-up failures, or a stop before it
+// began): a failed run keeps nothing, though a reader at the other end of a
+// pipe gets all there was.
+void settleTraceAtExit(Trace& trace) {
+    trace.writer->flush();
+    trace.file.discard();
 }
 
-}  // namespace
+// The outputs asked for beside the ROM font, the show that feeds them, and
+// their end: all kept once all are complete, or none.
+class Render {
+  public:
+    Render(const Options& options, const frontend::ProgramEntry& entry)
+        : options_(options), entry_(entry) {}
+    int run();
 
-int main(int argc, char** argv) {
-    const Options options = render::parseOptions(argc, argv);
-    if (!options.fontPath.empty()) {
-        uint8_t font[pc::ROM_FONT_BYTES];
-        std::string error;
-        if (!frontend::readRomFontFile(options.fontPath, font, error))
-            fail(error);
-        pc::loadRomFont(font);
-    }
-    checkOutputPaths(options);
+  private:
+    std::optional<int> openOutputs();
+    int finish(int status, const RenderMonitor& monitor, render::ProgressLine& progress);
+    int giveUp(const std::string& message, render::ProgressLine& progress);
 
-    // A reader that goes away and a file that may grow no more are write
-    // errors like any other, reported as such.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
-    // Before the first output is opened, so that a stop never leaves a part of one.
-    frontend::installStopSignals();
-    if (!options.romFontPath.empty())
-        return writeRomFont(options.romFontPath);
+    const Options& options_;
+    const frontend::ProgramEntry& entry_;
+    std::unique_ptr<Trace> trace_;
+    std::unique_ptr<render::SubtitleExport> subtitles_;
+    Exports exports_;
+};
+
+// Opens the trace, the subtitles and the exports. The subtitles alone need
+// no show: then they are written here, and the status comes back.
+std::optional<int> Render::openOutputs() {
+    std::string error;
     // Every output is written whole under its temporary name and given its
     // name only once all are: a run that fails or is stopped leaves none.
     frontend::holdPublishing();
-
-    std::unique_ptr<Trace> trace;
-    std::string error;
-    if (!options.tracePath.empty()) {
-        trace = std::make_unique<Trace>(options.tracePath);
-        if (!trace->file.open(error))
-            fail(error);
-        trace->writer = std::make_unique<render::TraceWriter>(trace->file.fd());
+    if (!options_.tracePath.empty()) {
+        trace_ = std::make_unique<Trace>(options_.tracePath);
+        if (!trace_->file.open(error))
+            return entry_.fail(error);
+        trace_->writer = std::make_unique<render::TraceWriter>(trace_->file.fd());
     }
-    std::unique_ptr<render::SubtitleExport> subtitles;
-    if (!options.subtitlesPath.empty()) {
-        subtitles = std::make_unique<render::SubtitleExport>(options.subtitlesPath,
-                                                             options.subtitleLanguage);
-        if (!subtitles->open(error))
-            fail(error);
-        // The words do not depend on the pictures: with nothing else asked for, no show to play.
-        if (options.gifPath.empty() && options.webpPath.empty() && options.pngPath.empty() &&
-            options.videoPath.empty() && !trace) {
-            if (!subtitles->finish(options.from, expectedFrames(options), error) ||
+    if (!options_.subtitlesPath.empty()) {
+        subtitles_ = std::make_unique<render::SubtitleExport>(options_.subtitlesPath,
+                                                              options_.subtitleLanguage);
+        if (!subtitles_->open(error))
+            return entry_.fail(error);
+        if (options_.gifPath.empty() && options_.webpPath.empty() && options_.pngPath.empty() &&
+            options_.videoPath.empty() && !trace_) {
+            if (!subtitles_->finish(options_.from, expectedFrames(options_), error) ||
                 !frontend::publishHeld(error))
-                fail(error);
+                return entry_.fail(error);
             return 0;
         }
     }
-    Exports exports = openExports(options);
+    if (!openExports(options_, exports_, error))
+        return entry_.fail(error);
     // Stopped while an output was being opened (a FIFO waits for its reader).
     if (pc::stopRequested())
         return pc::stopExitStatus();
-    if (!frontend::enterDataDir(options.dataDir, error))
-        fail(error);
+    return std::nullopt;
+}
 
-    render::ProgressLine progress(stderr, !exports.sinks.empty() && isatty(STDERR_FILENO) == 1,
-                                  expectedFrames(options));
-    RenderMonitor monitor(options, trace ? trace->writer.get() : nullptr, exports, progress);
-    openTrace = trace.get();
-    frontend::PlayOptions play;
-    play.atExit = discardTraceAtExit;
-    play.programName = "kelvinos2-render";
-    play.pictureFolder = frontend::enteredDataDir();
+int Render::run() {
+    if (const auto status = openOutputs())
+        return *status;
+    if (const auto status = entry_.enterPictures())
+        return *status;
+    render::ProgressLine progress(
+        stderr, !options_.quiet && !exports_.sinks.empty() && isatty(STDERR_FILENO) == 1,
+        expectedFrames(options_));
+    RenderMonitor monitor(options_, trace_ ? trace_->writer.get() : nullptr, exports_, progress);
+    if (trace_)
+        frontend::onExit(frontend::ExitStep::SettleOutputs, [this] { settleTraceAtExit(*trace_); });
+    frontend::PlayOptions play = entry_.playOptions();
+    play.startFrame = 0;  // a clip is cut from the whole show's frames
+    play.quiet = options_.quiet;
     const int status = frontend::playShow(monitor, pc::TickMode::Virtual, play);
-    openTrace = nullptr;
+    frontend::onExit(frontend::ExitStep::SettleOutputs, nullptr);
+    return finish(status, monitor, progress);
+}
+
+// Outputs still being written (in the background too) are given up before
+// the message, so that nothing is left behind.
+int Render::giveUp(const std::string& message, render::ProgressLine& progress) {
+    progress.clear();
+    exports_.sinks.clear();
+    trace_.reset();
+    frontend::discardHeld();
+    // Said even though the failure stopped the show: the stop was its own.
+    entry_.say(message);
+    return frontend::EXIT_FAILED;
+}
+
+int Render::finish(int status, const RenderMonitor& monitor, render::ProgressLine& progress) {
+    std::string error;
     // The trace is whole now, for a reader at the other end of a pipe, while
     // the exports are still being finished.
-    if (trace)
-        trace->writer->flush();
-    // Outputs still being written (in the background too) are given up before
-    // the message, so that nothing is left behind.
-    auto giveUp = [&](const std::string& message) {
-        progress.clear();
-        exports.sinks.clear();
-        trace.reset();
-        frontend::discardHeld();
-        std::fprintf(stderr, "kelvinos2-render: %s\n", message.c_str());
-        return EXIT_FAILED;
-    };
+    if (trace_)
+        trace_->writer->flush();
     // Stopped from outside (Ctrl-C): nothing cut short is kept.
     const auto stoppedFromOutside = [&] {
         return pc::stopRequested() && !monitor.stoppedEarly() && monitor.exportError().empty();
@@ -462,26 +465,50 @@ int main(int argc, char** argv) {
     if (stoppedFromOutside())
         return stopped();
     if (!monitor.exportError().empty())
-        return giveUp(monitor.exportError());
+        return giveUp(monitor.exportError(), progress);
     // The show is over; the outputs may take longer than it did.
-    progress.writing(monitor.frames(), outputNames(options));
+    progress.writing(monitor.frames(), outputNames(options_));
     // A frame past the end fails the whole run, so it is found before anything is kept.
-    if (exports.singlePng && !exports.singlePng->finish(monitor.frames(), error))
-        return stoppedFromOutside() ? stopped() : giveUp(error);
-    for (auto& sink : exports.sinks) {
-        if (sink.get() != exports.singlePng && !sink->finish(monitor.frames(), error))
-            return stoppedFromOutside() ? stopped() : giveUp(error);
+    if (exports_.singlePng && !exports_.singlePng->finish(monitor.frames(), error))
+        return stoppedFromOutside() ? stopped() : giveUp(error, progress);
+    for (auto& sink : exports_.sinks) {
+        if (sink.get() != exports_.singlePng && !sink->finish(monitor.frames(), error))
+            return stoppedFromOutside() ? stopped() : giveUp(error, progress);
     }
-    if (subtitles &&
-        !subtitles->finish(options.from, std::min(monitor.framesShown(), expectedFrames(options)),
-                           error))
-        return giveUp(error);
-    if (trace && !trace->keep(error))
-        return giveUp(error);
+    if (subtitles_ &&
+        !subtitles_->finish(options_.from,
+                            std::min(monitor.framesShown(), expectedFrames(options_)), error))
+        return giveUp(error, progress);
+    if (trace_ && !trace_->keep(error))
+        return giveUp(error, progress);
     if (stoppedFromOutside())
         return stopped();
+    // With the stop signals held back from the first name to the last.
     if (!frontend::publishHeld(error))
-        return giveUp(error);
+        return giveUp(error, progress);
     progress.finish(monitor.frames());
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    render::RenderCommandLine commandLine;
+    if (const auto status = commandLine.read(argc, argv))
+        return *status;
+    const Options& options = commandLine.options();
+    const frontend::ProgramEntry& entry = commandLine.entry();
+    // The font and the stop signals, before the first output is opened, so
+    // that a stop never leaves a part of one.
+    if (const auto status = commandLine.entry().start())
+        return *status;
+    if (const std::string error = outputPathsError(options); !error.empty())
+        return entry.fail(error);
+    // A reader that goes away and a file that may grow no more are write
+    // errors like any other, reported as such.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (!options.romFontPath.empty())
+        return writeRomFont(options.romFontPath, entry);
+    return Render(options, entry).run();
 }

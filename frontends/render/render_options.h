@@ -6,12 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "frontends/common/player_entry.h"
 #include "frontends/common/subtitle_track.h"
 
 namespace render {
-
-// The help text, printed by --help and after a usage error.
-extern const char* const USAGE;
 
 struct Options {
     std::string dataDir;
@@ -25,6 +23,7 @@ struct Options {
     std::string videoPath;
     std::string subtitlesPath;
     frontend::SubtitleLanguage subtitleLanguage = frontend::SubtitleLanguage::Portuguese;
+    std::string subtitleLanguageGivenBy;  // --subtitles or --subtitle-language, if given
     long frame = -1;
     long from = 0;           // --from and --to: the frames of --gif, --webp, --png DIR and --video
     long to = -1;            // -1: to the end
@@ -33,11 +32,39 @@ struct Options {
     bool scaleGiven = false;  // --scale K; else the video has its own size
     bool lossless = false;    // --video exact, pixel for pixel
     std::optional<bool> aspect;
+    bool quiet = false;        // no banner, no progress line
+    std::optional<int> plays;  // --loop N: the GIF and WebP play N times (0: for ever)
+    std::string startGivenBy;  // --from, --start or --start-frame, if one gave `from`
 };
 
-// Reads the arguments after the program's name. --help prints USAGE and exits
-// with 0; a usage error prints its message and USAGE on standard error and
-// exits with 2. Output paths come back absolute.
-Options parseOptions(int argc, char** argv);
+// The last frame an export can hold: every tick's picture, to the dimming's last.
+long lastExportFrame();
+
+// The combination of options, once all are read: "" if it makes sense, else
+// what is wrong with it (a clip with nothing to clip, a file name whose
+// extension says another format, --loop without an animation...).
+std::string combinationError(const Options& options);
+
+class RenderCommandLine {
+  public:
+    RenderCommandLine();
+    RenderCommandLine(const RenderCommandLine&) = delete;
+    RenderCommandLine& operator=(const RenderCommandLine&) = delete;
+
+    frontend::ProgramEntry& entry() { return entry_; }
+    const frontend::ProgramEntry& entry() const { return entry_; }
+
+    // Reads the arguments after argv[0] into options(), output paths made
+    // absolute. The status to end with (--help, --version, a mistake), or
+    // nothing when there is something to write.
+    std::optional<int> read(int argc, const char* const* argv);
+    const Options& options() const { return options_; }
+
+  private:
+    void addRows();
+
+    frontend::ProgramEntry entry_;
+    Options options_;
+};
 
 }  // namespace render

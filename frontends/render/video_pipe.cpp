@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/common/picture_shape.h"
 #include "frontends/render/video_file_check.h"
 #include "platform/emulated/emulator.h"
 
@@ -63,7 +64,7 @@ VideoEncoding defaultVideoEncoding(bool aspect, bool matroska) {
     encoding.nearest = 6;
     if (aspect) {
         encoding.width = 1440;
-        encoding.height = 1080;
+        encoding.height = frontend::shapedHeight(encoding.width);
     }
     return encoding;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "frontends/common/tick_time.h"
 #include "frontends/render/parallel_for.h"
 #include "platform/emulated/emulator.h"
 
@@ -32,11 +33,6 @@ struct MuxDeleter {
 };
 
 }  // namespace
-
-long webpMilliseconds(long tick) {
-    const long long numerator = static_cast<long long>(tick) * 1000 * pc::PIT_DIVISOR;
-    return static_cast<long>((2 * numerator + pc::PIT_INPUT_HZ) / (2LL * pc::PIT_INPUT_HZ));
-}
 
 // The changes [first, end) encoded as an animation of their own, which begins
 // with the picture of change `first - 1` (none for the first stretch) and
@@ -96,7 +92,7 @@ bool WebpWriter::encode(Stretch& stretch) const {
         stretch.error = "this libwebp is not the one the program was built with";
         return false;
     }
-    options.anim_params.loop_count = loops_;
+    options.anim_params.loop_count = plays_;  // 0: for ever
     options.allow_mixed = 0;
     config.lossless = 1;
     config.method = METHOD;
@@ -130,11 +126,12 @@ bool WebpWriter::encode(Stretch& stretch) const {
         picture.height = height;
         picture.argb = argb.data();
         picture.argb_stride = width;
-        ok = WebPAnimEncoderAdd(encoder, &picture, static_cast<int>(webpMilliseconds(change.tick)),
-                                &config) != 0;
+        ok = WebPAnimEncoderAdd(encoder, &picture,
+                                static_cast<int>(frontend::frameMillis(change.tick)), &config) != 0;
     }
-    ok = ok && WebPAnimEncoderAdd(encoder, nullptr,
-                                  static_cast<int>(webpMilliseconds(stretch.endTick)), nullptr);
+    ok =
+        ok && WebPAnimEncoderAdd(encoder, nullptr,
+                                 static_cast<int>(frontend::frameMillis(stretch.endTick)), nullptr);
     WebPDataInit(&stretch.data);
     ok = ok && WebPAnimEncoderAssemble(encoder, &stretch.data);
     if (!ok && stretch.error.empty()) {

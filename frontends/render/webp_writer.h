@@ -21,14 +21,10 @@
 
 namespace render {
 
-// Milliseconds from the start of tick 0 to the start of tick k, rounded to
-// the nearest; the frames' durations are the differences.
-long webpMilliseconds(long tick);
-
 class WebpWriter {
   public:
-    // `loops`: how many times the animation plays, 0 for ever.
-    explicit WebpWriter(frontend::OutputSize size, int loops = 0) : scaler_(size), loops_(loops) {}
+    // `plays`: how often a viewer plays the animation, 0 for ever.
+    explicit WebpWriter(frontend::OutputSize size, int plays = 0) : scaler_(size), plays_(plays) {}
 
     // Keeps what the frame changed.
     void add(const Frame& frame);
@@ -56,7 +52,7 @@ class WebpWriter {
     bool stopped() const { return stopAsked_ && stopAsked_(); }
 
     frontend::FrameScaler scaler_;
-    int loops_;
+    int plays_;
     std::map<frontend::ColourLookup, int> palettes_;
     std::vector<Change> changes_;
     std::array<uint8_t, frontend::SCREEN_PIXELS> indices_{};  // the last frame kept
@@ -69,8 +65,8 @@ class WebpWriter {
 // A WebP file, under a temporary name until it is complete.
 class WebpExport : public FrameSink {
   public:
-    WebpExport(std::string path, frontend::OutputSize size, int loops = 0)
-        : file_(std::move(path)), writer_(size, loops) {}
+    WebpExport(std::string path, frontend::OutputSize size, int plays = 0)
+        : file_(std::move(path)), writer_(size, plays) {}
     // Creates the file's temporary name; on failure sets `error`.
     bool open(std::string& error);
     bool take(const Frame& frame, std::string& error) override;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "frontends/common/picture_shape.h"
+
 namespace terminal {
 
 using frontend::SCREEN_HEIGHT;
@@ -15,9 +17,9 @@ bool fitPicture(int columns, int rows, Layout& layout, int subtitleRows) {
         return false;
     layout.subtitleRows = std::clamp(subtitleRows, 0, rows - MIN_ROWS);
     const int pictureRows = rows - layout.subtitleRows;
-    // 4:3 in square half-cells: width W, height 3W / 4 half-rows <= 2 * rows.
-    layout.width = std::min(columns, pictureRows * 8 / 3);
-    layout.halfRows = std::min((layout.width * 3 + 2) / 4, pictureRows * 2);
+    // 4:3 in square half-cells: width W, height 3W / 4 half-rows (rounded) <= 2 * rows.
+    layout.width = std::min(columns, frontend::shapedWidth(pictureRows * 2));
+    layout.halfRows = std::min((frontend::shapedHeight(layout.width * 2) + 1) / 2, pictureRows * 2);
     layout.left = (columns - layout.width) / 2;
     layout.top = (rows - layout.cellRows() - layout.subtitleRows) / 2;
     return true;

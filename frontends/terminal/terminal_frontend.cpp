@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "frontends/common/data_dir.h"
+#include "frontends/common/exit_path.h"
 #include "frontends/common/show_host.h"
 #include "frontends/terminal/terminal_modes.h"
 #include "frontends/terminal/terminal_monitor.h"
@@ -32,55 +32,47 @@ void wakeOnTick() {
     [[maybe_unused]] const ssize_t ignored = write(fd, &byte, 1);
 }
 
-// The show's start-up failures end the process from inside it: never leave
-// the terminal raw.
-void cleanUpAtExit() {
-    leaveGraphicsMode();
-}
-
-int fail(const std::string& message) {
-    std::fprintf(stderr, "kelvinos2: %s\n", message.c_str());
-    return 1;
-}
-
 }  // namespace
 
-int run(const Options& options, frontend::SubtitleChoice* lastSubtitles) {
+int run(const Options& options, const frontend::ProgramEntry& entry,
+        frontend::SubtitleChoice* lastSubtitles) {
     std::string error;
+    const auto cannotPlay = [&](const std::string& message) {
+        return entry.fail(message, frontend::EXIT_CANNOT_PLAY);
+    };
     if (!openTerminal(STDIN_FILENO, STDOUT_FILENO, error))
-        return fail(error);
+        return cannotPlay(error);
     const char* term = std::getenv("TERM");
     if (term && std::strcmp(term, "dumb") == 0) {
-        return fail(
+        return cannotPlay(
             "playing in the terminal needs one that understands escape codes (TERM is dumb)");
     }
     int columns = 0;
     int rows = 0;
     if (terminalSize(columns, rows) && (columns < MIN_COLUMNS || rows < MIN_ROWS)) {
-        return fail("the terminal is " + std::to_string(columns) + " x " + std::to_string(rows) +
-                    "; the show needs at least " + std::to_string(MIN_COLUMNS) + " x " +
-                    std::to_string(MIN_ROWS) + " (columns x rows)");
+        return cannotPlay("the terminal is " + std::to_string(columns) + " x " +
+                          std::to_string(rows) + "; the show needs at least " +
+                          std::to_string(MIN_COLUMNS) + " x " + std::to_string(MIN_ROWS) +
+                          " (columns x rows)");
     }
-    if (!frontend::enterDataDir(
-            options.dataDir.empty() ? frontend::defaultDataDir() : options.dataDir, error)) {
-        return fail(error);
-    }
+    if (const auto status = entry.enterPictures())
+        return *status;
 
     int wake[2];
     if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0)
-        return fail(std::string("pipe: ") + std::strerror(errno));
+        return cannotPlay(std::string("pipe: ") + std::strerror(errno));
 
     TerminalMonitor monitor(options.colours256 ? ColourDepth::Palette256 : ColourDepth::TrueColour,
                             STDIN_FILENO, STDOUT_FILENO, wake[0], options.subtitles, options.osd);
     installTerminalSignals(wake[1]);
     tickWakeFd.store(wake[1]);
-    frontend::PlayOptions play;
+    frontend::PlayOptions play = entry.playOptions();
     play.tickListener = wakeOnTick;
-    play.atExit = cleanUpAtExit;
-    play.programName = "kelvinos2";
-    play.pictureFolder = frontend::enteredDataDir();
-    play.startFrame = options.startFrame;
+    // The show's start-up failures end the process from inside it: never leave
+    // the terminal raw.
+    frontend::onExit(frontend::ExitStep::RestoreTerminal, leaveGraphicsMode);
     const int status = frontend::playShow(monitor, pc::TickMode::RealTime, play);
+    frontend::onExit(frontend::ExitStep::RestoreTerminal, nullptr);
     if (lastSubtitles)
         *lastSubtitles = monitor.subtitles();
 

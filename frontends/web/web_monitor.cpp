@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 
+#include "frontends/common/tick_time.h"
 #include "platform/emulated/emulator.h"
 #include "platform/pc.h"
 
@@ -29,12 +30,6 @@ EM_JS(void, wakeSleepingShow, (), {
 static_assert(std::endian::native == std::endian::little);
 
 namespace web {
-
-namespace {
-
-constexpr double TICK_MILLIS = 1000.0 / pc::PIT_HZ;
-
-}  // namespace
 
 void WebMonitor::startClock() {
     startMillis_ = emscripten_get_now();
@@ -99,14 +94,16 @@ void WebMonitor::draw() {
 // ticks do for a show that is late: the show then slows down, it never races.
 void WebMonitor::sleepUntilNextTick() {
     const double now = emscripten_get_now();
-    const auto passed = static_cast<uint64_t>(std::floor((now - startMillis_) / TICK_MILLIS));
+    const auto passed =
+        static_cast<uint64_t>(std::floor((now - startMillis_) / frontend::FRAME_MILLIS));
     if (passed > ticksDue_) {
         ticksDue_ = passed;
         emscripten_sleep(0);  // still let the browser paint and take keys
         return;
     }
     ++ticksDue_;
-    const double wait = startMillis_ + static_cast<double>(ticksDue_) * TICK_MILLIS - now;
+    const double wait =
+        startMillis_ + static_cast<double>(ticksDue_) * frontend::FRAME_MILLIS - now;
     emscripten_sleep(static_cast<unsigned>(std::ceil(wait)));
 }
 

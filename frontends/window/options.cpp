@@ -4,30 +4,12 @@
 
 namespace window {
 
-const char* const USAGE =
-    "usage: kelvinos2 [options]\n"
-    "Plays the show in a window, or in the terminal where no window can be opened.\n"
-    "\n"
-    "  --data DIR          run the show in DIR, where it reads KELV2.PCX, GARRA.PCX, SCEN2.PCX\n"
-    "                      (default: the pictures that come with the program)\n"
-    "  --font FILE         use the 1,024-byte ROM font table in FILE (e.g. dumped from a PC)\n"
-    "                      in place of the built-in one\n"
-    "  --subtitles pt|en   show the words below the picture, in Portuguese or English\n"
-    "                      (default: off; the key S changes it while the show plays)\n"
-    "  --fullscreen        start in fullscreen\n"
-    "  --terminal          play in the terminal even where a window could be opened\n"
-    "  --256-colours       in the terminal, use 256 colours instead of 24-bit colour\n"
-    "  --raw-screenshots   F12 saves the 320 x 200 picture as it is, without aspect correction\n"
-    "  --no-osd            no display over the picture (the time and position while paused\n"
-    "                      and after a seek, and what S and F12 did)\n"
-    "  --start TIME        start at TIME into the show: seconds (75, 72.5) or m:ss (1:15)\n"
-    "  --start-frame N     start at frame N (from 0; 18.2065 frames a second)\n"
-    "  --present-log FILE  write the time of every present, against its tick, to FILE\n"
-    "  --no-config         neither read nor remember the last fullscreen and\n"
-    "                      subtitles (kept in $XDG_CONFIG_HOME/kelvinos2/choices)\n"
-    "  --help              show this help\n"
-    "  --version           show the version\n"
-    "\n"
+namespace {
+
+const char* const SUMMARY =
+    "Plays the show in a window, or in the terminal where no window can be opened.";
+
+const char* const KEYS =
     "Keys in the window and the terminal:\n"
     "  Esc                 end the show, paused or not (the picture dims, then it ends)\n"
     "  Space, Pause        pause, and go on from there\n"
@@ -50,74 +32,75 @@ const char* const USAGE =
     "(at once). Ctrl-C in the window is a key like any other and does not end it;\n"
     "Ctrl-C in the terminal that started it, or SIGTERM, ends the program at once.\n"
     "\n"
+    "Exit status: 0 when the show ends; 1 when it cannot play (a picture missing or\n"
+    "damaged, no window and no terminal); 2 for a mistake on the command line or a\n"
+    "file it names that cannot be used; 128 + N when signal N stopped it.\n"
+    "\n"
     "Without a display, use kelvinos2 --terminal, or kelvinos2-render to write the show\n"
     "to files.\n";
 
-ParsedCommandLine parseCommandLine(int argc, const char* const* argv,
-                                   const std::string& defaultDataDir, const Options& start) {
-    ParsedCommandLine parsed;
-    Options& options = parsed.options;
-    options = start;
-    options.dataDir = defaultDataDir;
-    auto fail = [&](std::string message) {
-        parsed.outcome = ParsedCommandLine::Outcome::Error;
-        parsed.error = std::move(message);
-        return parsed;
-    };
-    for (int i = 0; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto takeValue = [&](std::string& into) {
-            if (i + 1 >= argc || std::string(argv[i + 1]).empty())
-                return false;
-            into = argv[++i];
-            return true;
-        };
-        if (arg == "--help" || arg == "-h") {
-            parsed.outcome = ParsedCommandLine::Outcome::Help;
-            return parsed;
-        } else if (arg == "--version") {
-            parsed.outcome = ParsedCommandLine::Outcome::Version;
-            return parsed;
-        } else if (arg == "--data") {
-            if (!takeValue(options.dataDir))
-                return fail("--data needs a directory");
-        } else if (arg == "--present-log") {
-            if (!takeValue(options.presentLogPath))
-                return fail("--present-log needs a file name");
-        } else if (arg == "--start" || arg == "--start-frame") {
-            std::string text;
-            if (!takeValue(text))
-                return fail(arg + " needs a value");
-            std::string error;
-            const bool ok = arg == "--start"
-                                ? frontend::parseStartTime(text, options.startFrame, error)
-                                : frontend::parseStartFrame(text, options.startFrame, error);
-            if (!ok)
-                return fail(error);
-        } else if (arg == "--font") {
-            if (!takeValue(options.fontPath))
-                return fail("--font needs a file name");
-        } else if (arg == "--subtitles") {
-            std::string choice;
-            if (!takeValue(choice) || !frontend::parseSubtitleChoice(choice, options.subtitles))
-                return fail("--subtitles wants pt, en or off");
-        } else if (arg == "--fullscreen") {
-            options.fullscreen = true;
-        } else if (arg == "--terminal") {
-            options.terminal = true;
-        } else if (arg == "--256-colours" || arg == "--256-colors") {
-            options.colours256 = true;
-        } else if (arg == "--raw-screenshots") {
-            options.rawScreenshots = true;
-        } else if (arg == "--no-osd") {
-            options.osd = false;
-        } else if (arg == "--no-config") {
-            options.noConfig = true;
-        } else {
-            return fail("unknown option \"" + arg + "\"");
-        }
-    }
-    return parsed;
+// A switch that sets `flag`.
+frontend::OptionRow flagRow(const char* name, const char* help, bool& flag) {
+    return {name, "", help, [&flag](const std::string&, std::string&) {
+                flag = true;
+                return true;
+            }};
+}
+
+}  // namespace
+
+PlayerCommandLine::PlayerCommandLine()
+    : entry_("kelvinos2", "[options]", SUMMARY, frontend::LAST_START_FRAME) {
+    frontend::OptionTable& table = entry_.options();
+    table.add(flagRow("--fullscreen", "start in fullscreen", options_.fullscreen));
+    table.add(flagRow("--terminal", "play in the terminal even where a window could be opened",
+                      options_.terminal));
+    frontend::OptionRow colours =
+        flagRow("--256-colours",
+                "in the terminal, use 256 colours instead of 24-bit colour\n(also --256-colors)",
+                options_.colours256);
+    colours.aliases = {"--256-colors"};
+    table.add(colours);
+    table.add(flagRow("--raw-screenshots",
+                      "F12 saves the 320 x 200 picture as it is, without aspect correction",
+                      options_.rawScreenshots));
+    table.add({"--no-osd", "",
+               "no display over the picture (the time and position while paused\n"
+               "and after a seek, and what S and F12 did)",
+               [this](const std::string&, std::string&) {
+                   options_.osd = false;
+                   return true;
+               }});
+    table.add({"--present-log", "FILE",
+               "write the time of every present, against its tick, to FILE",
+               [this](const std::string& value, std::string&) {
+                   options_.presentLogPath = value;
+                   return true;
+               }});
+    table.add(flagRow("--no-config",
+                      "neither read nor remember the last fullscreen and\n"
+                      "subtitles (kept in $XDG_CONFIG_HOME/kelvinos2/choices)",
+                      options_.noConfig));
+    table.epilogue(KEYS);
+}
+
+std::optional<int> PlayerCommandLine::read(int argc, const char* const* argv) {
+    if (const auto status = entry_.readCommandLine(argc, argv))
+        return status;
+    const frontend::CommonOptions& common = entry_.common();
+    options_.dataDir = common.dataDir;
+    options_.fontPath = common.fontPath;
+    options_.startFrame = common.startFrame;
+    options_.subtitles = common.subtitles.value_or(frontend::SubtitleChoice::Off);
+    return std::nullopt;
+}
+
+void PlayerCommandLine::takeRemembered(std::optional<bool> fullscreen,
+                                       std::optional<frontend::SubtitleChoice> subtitles) {
+    // --fullscreen can only switch it on; --subtitles off says off.
+    options_.fullscreen = options_.fullscreen || fullscreen.value_or(false);
+    if (!entry_.common().subtitles && subtitles)
+        options_.subtitles = *subtitles;
 }
 
 }  // namespace window

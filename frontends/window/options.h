@@ -1,8 +1,11 @@
-// The command line of kelvinos2.
+// The command line of kelvinos2 (and of kelvinos2-window, which it starts
+// with the same arguments): the shared options and the player's own.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "frontends/common/player_entry.h"
 #include "frontends/common/subtitle_track.h"
 
 namespace window {
@@ -21,19 +24,28 @@ struct Options {
     bool noConfig = false;  // neither read nor write the remembered choices
 };
 
-struct ParsedCommandLine {
-    enum class Outcome { Run, Help, Version, Error } outcome = Outcome::Run;
-    Options options;
-    std::string error;  // for Outcome::Error
+class PlayerCommandLine {
+  public:
+    PlayerCommandLine();
+    PlayerCommandLine(const PlayerCommandLine&) = delete;
+    PlayerCommandLine& operator=(const PlayerCommandLine&) = delete;
+
+    // Its table, to add a row; its font, stop signals, pictures and exits.
+    frontend::ProgramEntry& entry() { return entry_; }
+    const frontend::ProgramEntry& entry() const { return entry_; }
+
+    // Reads the arguments after argv[0] into options(). The status to end
+    // with (--help, --version, a mistake), or nothing when the show is to play.
+    std::optional<int> read(int argc, const char* const* argv);
+    const Options& options() const { return options_; }
+
+    // The last run's choices, where the command line said nothing of them.
+    void takeRemembered(std::optional<bool> fullscreen,
+                        std::optional<frontend::SubtitleChoice> subtitles);
+
+  private:
+    frontend::ProgramEntry entry_;
+    Options options_;
 };
-
-// Reads the arguments after the program name. `defaultDataDir` is used
-// unless --data is given; what the arguments leave unsaid is as in `start`.
-ParsedCommandLine parseCommandLine(int argc, const char* const* argv,
-                                   const std::string& defaultDataDir,
-                                   const Options& start = Options{});
-
-// The help text: options, keys, and what happens without a display.
-extern const char* const USAGE;
 
 }  // namespace window

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "frontends/common/picture_shape.h"
 #include "frontends/common/present.h"
 #include "frontends/window/window_manager_check.h"
 
@@ -87,7 +88,8 @@ std::unique_ptr<ShowWindow> ShowWindow::create(bool fullscreen, bool subtitles,
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(shown->window_, frontend::SCREEN_WIDTH, 240);
+    SDL_SetWindowMinimumSize(shown->window_, frontend::SCREEN_WIDTH,
+                             frontend::SHAPED_SCREEN_HEIGHT);
     shown->managed_ = windowManagerRuns(shown->window_);
     shown->windowed_ = place;
     if (fullscreen && !shown->managed_) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frontends/common/picture_shape.h"
 #include "frontends/common/present.h"
 
 namespace window {
@@ -10,12 +11,12 @@ Viewport viewportFor(int outputWidth, int outputHeight, int maxScale) {
     Viewport view;
     if (outputWidth <= 0 || outputHeight <= 0)
         return view;
-    if (outputWidth * 3 >= outputHeight * 4) {
+    if (frontend::widerThanShape(outputWidth, outputHeight)) {
         view.height = outputHeight;
-        view.width = outputHeight * 4 / 3;
+        view.width = frontend::shapedWidth(outputHeight);
     } else {
         view.width = outputWidth;
-        view.height = outputWidth * 3 / 4;
+        view.height = frontend::shapedHeight(outputWidth);
     }
     view.x = (outputWidth - view.width) / 2;
     view.y = (outputHeight - view.height) / 2;

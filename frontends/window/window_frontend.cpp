@@ -2,14 +2,11 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
-#include "frontends/common/data_dir.h"
 #include "frontends/common/show_host.h"
-#include "frontends/common/stop_signals.h"
 #include "frontends/window/display_check.h"
 #include "frontends/window/pictures_dir.h"
 #include "frontends/window/present_log.h"
@@ -71,28 +68,20 @@ WindowFrontend::~WindowFrontend() {
     SDL_Quit();
 }
 
-int WindowFrontend::play() {
-    // Before the log is opened, so that a stop never leaves a part of it.
-    frontend::installStopSignals();
+int WindowFrontend::play(const frontend::ProgramEntry& entry) {
     PresentLog presentLog;
     std::string error;
-    if (!options_.presentLogPath.empty() && !presentLog.open(options_.presentLogPath, error)) {
-        // A FIFO waits for its reader; a stop then ends the wait.
-        if (pc::stopRequested())
-            return pc::stopExitStatus();
-        std::fprintf(stderr, "kelvinos2: %s\n", error.c_str());
-        return 2;
-    }
+    // A FIFO waits for its reader; a stop then ends the wait (and fail says nothing).
+    if (!options_.presentLogPath.empty() && !presentLog.open(options_.presentLogPath, error))
+        return entry.fail(error);
     // Screenshots go to the Pictures folder, or where the user started the
     // program, never among the show's pictures.
     std::error_code cwdError;
     const std::filesystem::path startPath = std::filesystem::current_path(cwdError);
     const std::string startDir = cwdError ? std::string(".") : startPath.string();
     const std::string screenshotDir = picturesDir(std::getenv, startDir);
-    if (!frontend::enterDataDir(options_.dataDir, error)) {
-        std::fprintf(stderr, "kelvinos2: %s\n", error.c_str());
-        return 2;
-    }
+    if (const auto status = entry.enterPictures())
+        return *status;
 
     MonitorSettings settings;
     settings.fullscreen = options_.fullscreen;
@@ -103,18 +92,15 @@ int WindowFrontend::play() {
     settings.osd = options_.osd;
     WindowMonitor monitor(std::move(window_), settings);
 
-    frontend::PlayOptions play;
-    play.startFrame = options_.startFrame;
-    play.programName = "kelvinos2";
-    play.pictureFolder = frontend::enteredDataDir();
+    frontend::PlayOptions play = entry.playOptions();
     play.ticksStarted = [&presentLog] { presentLog.setTicksStart(PresentLog::Clock::now()); };
     const int status = frontend::playShow(monitor, pc::TickMode::RealTime, play);
     if (!options_.noConfig)
         rememberChoices({monitor.fullscreen(), monitor.subtitles()});
     // A log that could not be written is a failure, even of a show that ended well.
     if (!presentLog.close(error)) {
-        std::fprintf(stderr, "kelvinos2: %s\n", error.c_str());
-        return status == 0 ? 2 : status;
+        entry.say(error);
+        return status == 0 ? frontend::EXIT_FAILED : status;
     }
     return status;
 }

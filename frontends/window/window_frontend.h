@@ -20,8 +20,9 @@ class WindowFrontend {
     WindowFrontend(const WindowFrontend&) = delete;
     WindowFrontend& operator=(const WindowFrontend&) = delete;
 
-    // Plays the show once; returns the process's exit status.
-    int play();
+    // Plays the show once, with the pictures, start and exits of `entry`;
+    // returns the process's exit status.
+    int play(const frontend::ProgramEntry& entry);
 
   private:
     explicit WindowFrontend(const Options& options) : options_(options) {}

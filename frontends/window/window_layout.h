@@ -4,6 +4,8 @@
 // the show's 320 x 200.
 #pragma once
 
+#include "frontends/common/picture_shape.h"
+
 namespace window {
 
 struct WindowLayout {
@@ -43,8 +45,8 @@ int windowHeightFor(int pictureHeight, bool subtitles);
 // where not even twice 320 x 240 fits, the largest 4:3 picture that does,
 // scaled sharply by a fraction, at least 320 x 240. The window and its frame
 // centred in that area.
-inline constexpr int BASE_PICTURE_WIDTH = 320;
-inline constexpr int BASE_PICTURE_HEIGHT = 240;
+inline constexpr int BASE_PICTURE_WIDTH = frontend::SCREEN_WIDTH;
+inline constexpr int BASE_PICTURE_HEIGHT = frontend::SHAPED_SCREEN_HEIGHT;
 ScreenRect openingPlacement(const ScreenRect& usable, const FrameBorders& frame, bool subtitles);
 
 // For a window of `width` x `height` pixels. The band takes a sixth of the

@@ -7,16 +7,15 @@
 #include "frontends/window/window_frontend.h"
 
 int main(int argc, char** argv) {
-    window::Options options;
+    window::PlayerCommandLine commandLine;
     std::string warning;
-    if (const auto status = window::readPlayerCommandLine(argc, argv, options, warning))
+    if (const auto status = window::readPlayerCommandLine(argc, argv, commandLine, warning))
         return *status;
-    window::printChoicesWarning(warning);
-    if (options.terminal)
-        return window::playInTerminal(options);
-
+    window::printChoicesWarning(commandLine, warning);
+    if (commandLine.options().terminal)
+        return window::playInTerminal(commandLine);
     std::string why;
-    if (auto frontend = window::WindowFrontend::open(options, why))
-        return frontend->play();
-    return window::playInTerminalInstead(options, why);
+    if (auto frontend = window::WindowFrontend::open(commandLine.options(), why))
+        return frontend->play(commandLine.entry());
+    return window::playInTerminalInstead(commandLine, why);
 }

@@ -66,9 +66,23 @@ enum class TickMode { RealTime, Virtual };
 void startTicks(TickMode mode);
 void stopTicks();
 
+// The time of the k-th tick after the start, k * PIT_DIVISOR / PIT_INPUT_HZ
+// seconds, in units of 1 / `perSecond` s: rounded down, or to the nearest
+// (halves up). Exact for any k a show reaches: the whole seconds and the rest
+// are scaled apart.
+enum class TickRounding { Down, Nearest };
+constexpr int64_t tickTime(uint64_t k, uint64_t perSecond, TickRounding rounding) {
+    const uint64_t counts = k * PIT_DIVISOR;
+    const uint64_t half = rounding == TickRounding::Nearest ? PIT_INPUT_HZ / 2 : 0;
+    return static_cast<int64_t>(counts / PIT_INPUT_HZ * perSecond +
+                                (counts % PIT_INPUT_HZ * perSecond + half) / PIT_INPUT_HZ);
+}
+
 // When the k-th tick is due after the start, in nanoseconds, exact but for the
-// truncation of the last nanosecond: k * PIT_DIVISOR / PIT_INPUT_HZ seconds.
-int64_t tickTimeNanos(uint64_t k);
+// truncation of the last nanosecond.
+constexpr int64_t tickTimeNanos(uint64_t k) {
+    return tickTime(k, 1'000'000'000, TickRounding::Down);
+}
 
 // Pausing: the ticks stop and the show waits in its halt, its picture on the
 // monitor. On resume every later deadline moves by the pause's length, so no

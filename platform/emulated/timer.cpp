@@ -43,7 +43,7 @@ std::atomic<bool> paused{false};
 Clock::time_point ticksStart;  // tick k is due k ticks after it
 Clock::time_point pausedAt;
 
-Clock::duration tickTime(uint64_t k) {
+Clock::duration tickDeadline(uint64_t k) {
     return std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(tickTimeNanos(k)));
 }
 
@@ -67,7 +67,7 @@ void runTickThread() {
             continue;  // resumed: the start has moved, so the deadline has too
         }
         // Woken early by a pause or a stop: look again.
-        if (tickThreadWake.wait_until(lock, ticksStart + tickTime(k),
+        if (tickThreadWake.wait_until(lock, ticksStart + tickDeadline(k),
                                       [] { return tickThreadStopping || paused.load(); }))
             continue;
         lock.unlock();
@@ -78,14 +78,6 @@ void runTickThread() {
 }
 
 }  // namespace
-
-int64_t tickTimeNanos(uint64_t k) {
-    const uint64_t counts = k * PIT_DIVISOR;
-    const uint64_t seconds = counts / PIT_INPUT_HZ;
-    const uint64_t remainder = counts % PIT_INPUT_HZ;
-    return static_cast<int64_t>(seconds * 1'000'000'000u +
-                                remainder * 1'000'000'000u / PIT_INPUT_HZ);
-}
 
 TickHandler getTickVector() {
     return tickVector.load();
@@ -116,9 +108,6 @@ void startTicks(TickMode mode) {
     tickMode = mode;
     delivered.store(0);
     if (mode == TickMode::RealTime) {
-        // The show may end the process with exit() at start-up; the thread must not outlive main.
-        static const bool stopAtExit = std::atexit(stopTicks) == 0;
-        (void)stopAtExit;
         {
             std::lock_guard lock(tickThreadMutex);
             tickThreadStopping = false;
