@@ -156,7 +156,7 @@ struct SharedAndPrivate {
 void fifoSwappedWhileTheRendererWaits() {
     TemporaryDirectory pictures;
     export_testing::writeShowPictures(pictures.path());
-    for (const auto& [option, name, signature] : {std::tuple{"--subtitles", "words.vtt", "WEBVTT"},
+    for (const auto& [option, name, signature] : {std::tuple{"--subtitle-file", "words.vtt", "WEBVTT"},
                                                   std::tuple{"--gif", "show.gif", "GIF89a"}}) {
         SCOPED_TRACE(option);
         SharedAndPrivate place;
@@ -378,7 +378,7 @@ void stopLeavesNothing(int signalNumber, bool atTheEnd) {
         "/bin/sh",
         {"-c", rendererCommand(
                    {"--data", pictures.path(), "--key", "3:27", "--gif", out.file("a.gif"),
-                    "--webp", out.file("a.webp"), "--png", out.file("fr"), "--subtitles",
+                    "--webp", out.file("a.webp"), "--png", out.file("fr"), "--subtitle-file",
                     out.file("s.vtt"), "--trace", out.file("t.bin"), "--video", out.file("v.mp4")},
                    "TMPDIR=" + quoted(tmp.path()) + " PATH=" + quoted(path))});
     EXPECT_EQ(result.exitStatus, 128 + signalNumber) << result.standardError;
