@@ -13,7 +13,9 @@
 
 #include "driver/show.h"
 #include "frontends/common/show_host.h"
+#include "frontends/render/trace_writer.h"
 #include "graphics/display.h"
+#include "graphics/overlay.h"
 #include "graphics/pcx_loader.h"
 #include "platform/emulated/emulator.h"
 #include "platform/pc.h"
@@ -28,6 +30,7 @@ using namespace kelvinos;
 std::vector<uint8_t> scene(FRAME_BYTES), back(FRAME_BYTES), video(FRAME_BYTES);
 std::vector<uint8_t> walkerBytes(WALKER_SHEET_BYTES), bottleBytes(BOTTLE_SHEET_BYTES);
 std::vector<Walker> walkerRecords(WALKER_CAPACITY);
+std::vector<uint8_t> overlayBytes(OVERLAY_BYTES), wideSheetBytes(WIDE_WALKER_SHEET_BYTES);
 Palette sceneryPalette;
 
 std::string picture(const char* name) {
@@ -59,10 +62,45 @@ void prepareShow() {
     walkerSheet = walkerBytes.data();
     bottleSheet = bottleBytes.data();
     walkers = walkerRecords.data();
+    overlayBlock = overlayBytes.data();
+    wideWalkerSheet = wideSheetBytes.data();
     std::memcpy(currentPalette, sceneryPalette, sizeof(Palette));
     std::memcpy(savedPalette, sceneryPalette, sizeof(Palette));
     placeWalkers();
 }
+
+// Takes the show's effects and shows nothing; a palette load in one call, as
+// the renderer takes it.
+class NoMonitor : public pc::Monitor {
+  public:
+    void modeSet(uint8_t) override {}
+    void portWritten(uint16_t, uint8_t) override {}
+    bool takesColourRuns() const override { return true; }
+    void framePresented() override {}
+    void idle() override {}
+};
+
+// Writes the trace of the show's effects to /dev/null, as the renderer's
+// `--trace` does.
+class TraceMonitor : public pc::Monitor {
+  public:
+    TraceMonitor() : sink_(open("/dev/null", O_WRONLY)), trace_(sink_) {}
+    ~TraceMonitor() override { close(sink_); }
+    void modeSet(uint8_t mode) override { trace_.mode(mode); }
+    void portWritten(uint16_t port, uint8_t value) override { trace_.port(port, value); }
+    bool takesColourRuns() const override { return true; }
+    void colourRegistersLoaded(uint8_t first, const uint8_t* colours, int count) override {
+        trace_.colourRegisters(first, colours, count);
+    }
+    void framePresented() override {
+        trace_.present(pc::vgaState().frameMemory.data(), pc::FRAME_MEMORY_BYTES);
+    }
+    void idle() override {}
+
+  private:
+    int sink_;
+    render::TraceWriter trace_;
+};
 
 void BM_FloorTwoFrameCopies(benchmark::State& state) {
     prepareShow();
@@ -72,16 +110,22 @@ void BM_FloorTwoFrameCopies(benchmark::State& state) {
         std::memcpy(video.data(), back.data(), FRAME_BYTES);
         benchmark::ClobberMemory();
     }
+    // The machine's memcpy speed on blocks that stay in its caches: the
+    // figure that sets every ratio to this floor.
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2 * FRAME_BYTES);
 }
 BENCHMARK(BM_FloorTwoFrameCopies);
 
 // One frame as the loop composes it: scenery, 30 walkers, the script, the
-// present. The show is first run up to the clock, so that the walkers stand
-// where they stand in that frame (at 300, 960 and 1500 three walk and the rest
-// still fall far above the picture), and each run starts from there again:
-// 30 walker records copied back, about 1 % of the floor.
-void BM_ComposeFrame(benchmark::State& state) {
+// present, with a monitor attached as every front end has one, so that each
+// port write of a palette load reaches it. The show is first run up to the
+// clock, so that the walkers stand where they stand in that frame (at 300,
+// 960 and 1500 three walk and the rest still fall far above the picture) and
+// the captions' overlay holds that frame's set, and each run starts from there
+// again: 30 walker records copied back, about 1 % of the floor.
+void composeFramesAt(benchmark::State& state, pc::Monitor& monitor) {
     prepareShow();
+    pc::attachMonitor(&monitor);
     const auto clock = static_cast<int16_t>(state.range(0));
     while (showClock < clock)
         composeFrame();
@@ -93,14 +137,30 @@ void BM_ComposeFrame(benchmark::State& state) {
         presentFrame();
         benchmark::ClobberMemory();
     }
+    pc::attachMonitor(nullptr);
 }
-BENCHMARK(BM_ComposeFrame)
-    ->ArgName("clock")
-    ->Arg(300)    // a caption on the dark picture
-    ->Arg(960)    // the slider, the bottle and a ramp step
-    ->Arg(1500)   // two captions and the bottle
-    ->Arg(2130)   // a grey blend step and the credits
-    ->Arg(2400);  // a frame of the end: scenery and walkers
+
+void BM_ComposeFrame(benchmark::State& state) {
+    NoMonitor monitor;
+    composeFramesAt(state, monitor);
+}
+
+// The same through the trace's writer, as `kelvinos2-render --trace /dev/null`.
+void BM_ComposeFrameTraced(benchmark::State& state) {
+    TraceMonitor monitor;
+    composeFramesAt(state, monitor);
+}
+
+#define SHOW_CLOCKS(benchmark)                                   \
+    BENCHMARK(benchmark)                                         \
+        ->ArgName("clock")                                       \
+        ->Arg(300)  /* a caption on the dark picture */          \
+        ->Arg(960)  /* the slider, the bottle and a ramp step */ \
+        ->Arg(1500) /* two captions and the bottle */            \
+        ->Arg(2130) /* a grey blend step and the credits */      \
+        ->Arg(2400) /* a frame of the end: scenery and walkers */
+SHOW_CLOCKS(BM_ComposeFrame);
+SHOW_CLOCKS(BM_ComposeFrameTraced);
 
 void BM_DimmingStep(benchmark::State& state) {
     prepareShow();
@@ -124,15 +184,6 @@ void BM_LoadPicture(benchmark::State& state) {
     state.SetLabel(names[which]);
 }
 BENCHMARK(BM_LoadPicture)->DenseRange(0, 2);
-
-// Takes the show's effects and shows nothing.
-class NoMonitor : public pc::Monitor {
-  public:
-    void modeSet(uint8_t) override {}
-    void portWritten(uint16_t, uint8_t) override {}
-    void framePresented() override {}
-    void idle() override {}
-};
 
 // The whole show on virtual time with a monitor that shows nothing: 2,415 frames.
 void BM_WholeShowHeadless(benchmark::State& state) {

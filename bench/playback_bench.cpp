@@ -1,8 +1,11 @@
 // Real-time playback: the CPU that kelvinos2 takes in a window under Xvfb,
 // beside an SDL program that only presents a 960 x 720 surface at the tick
 // rate, and in a 320 x 100 terminal in tmux; and how long it takes to start.
-// Each run plays for SECONDS after a settling time; the CPU is the
-// scheduler's own count (/proc/PID/task/*/schedstat) over that stretch.
+// The player is measured over the whole show, from a settling time after its
+// start to its own end, since the dark opening costs far less than the
+// credits; the idle program, which does the same every tick, over SECONDS.
+// The CPU is the scheduler's own count (/proc/PID/task/*/schedstat), and the
+// display server's (Xvfb, the tmux server) is given beside it.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -25,8 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr auto SETTLE = 3s;
+constexpr auto SETTLE = 1s;
 constexpr auto SECONDS = 15s;
+constexpr auto SAMPLE = 100ms;
 
 // Nanoseconds that all the threads of `pid` have run.
 long long cpuNanoseconds(pid_t pid) {
@@ -42,16 +46,52 @@ long long cpuNanoseconds(pid_t pid) {
     return total;
 }
 
-// The share of one core `pid` takes over SECONDS, after SETTLE.
-double cpuPercent(pid_t pid) {
+// The shares of one core that `pid` and `server` take over a stretch.
+struct CpuShares {
+    double program = 0;
+    double server = 0;
+    double seconds = 0;
+};
+
+// Whether `pid` is still running; a child of ours that has ended is reaped.
+bool running(pid_t pid) {
+    int status = 0;
+    const pid_t reaped = waitpid(pid, &status, WNOHANG);
+    if (reaped == pid)
+        return false;
+    if (reaped < 0)  // not our child
+        return kill(pid, 0) == 0;
+    return true;
+}
+
+// From SETTLE after now until `pid` ends, or for `length` where it is given;
+// sampled every SAMPLE, so that a process's last count before it ends is kept.
+CpuShares cpuShares(pid_t pid, pid_t server, std::chrono::nanoseconds length = {}) {
     std::this_thread::sleep_for(SETTLE);
-    const long long before = cpuNanoseconds(pid);
+    const long long programBefore = cpuNanoseconds(pid);
+    const long long serverBefore = cpuNanoseconds(server);
+    long long programRan = 0;
+    long long serverRan = 0;
     const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(SECONDS);
-    const long long ran = cpuNanoseconds(pid) - before;
-    const auto wall =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start);
-    return 100.0 * static_cast<double>(ran) / wall.count();
+    auto end = start;
+    while (length.count() == 0 || end - start < length) {
+        std::this_thread::sleep_for(SAMPLE);
+        const long long programNow = cpuNanoseconds(pid);
+        if (programNow == 0 || !running(pid))
+            break;
+        programRan = programNow - programBefore;
+        serverRan = cpuNanoseconds(server) - serverBefore;
+        end = std::chrono::steady_clock::now();
+    }
+    const double wall = std::chrono::duration<double, std::nano>(end - start).count();
+    return {100.0 * static_cast<double>(programRan) / wall,
+            100.0 * static_cast<double>(serverRan) / wall, wall / 1e9};
+}
+
+void report(benchmark::State& state, const CpuShares& shares) {
+    state.counters["cpu_%"] = shares.program;
+    state.counters["server_cpu_%"] = shares.server;
+    state.counters["seconds"] = shares.seconds;
 }
 
 // A private Xvfb for the run.
@@ -85,6 +125,7 @@ class Xvfb {
         waitpid(pid_, nullptr, 0);
     }
     const std::string& display() const { return display_; }
+    pid_t pid() const { return pid_; }
 
   private:
     pid_t pid_ = -1;
@@ -109,20 +150,22 @@ pid_t startOnDisplay(const std::string& display, const std::vector<std::string>&
     return pid;
 }
 
-void measureOnDisplay(benchmark::State& state, const std::vector<std::string>& command) {
+// `command` in a window under a private Xvfb, until it ends or for `length`.
+void measureOnDisplay(benchmark::State& state, const std::vector<std::string>& command,
+                      std::chrono::nanoseconds length = {}) {
     if (!fs::exists("/usr/bin/Xvfb")) {
         state.SkipWithError("no Xvfb");
         return;
     }
-    double percent = 0;
+    CpuShares shares;
     for (auto _ : state) {
         Xvfb xvfb;
         const pid_t pid = startOnDisplay(xvfb.display(), command);
-        percent = cpuPercent(pid);
+        shares = cpuShares(pid, xvfb.pid(), length);
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
     }
-    state.counters["cpu_%"] = percent;
+    report(state, shares);
 }
 
 void BM_WindowPlaybackCpu(benchmark::State& state) {
@@ -133,7 +176,7 @@ BENCHMARK(BM_WindowPlaybackCpu)->Unit(benchmark::kSecond)->UseRealTime()->Iterat
 
 void BM_IdleSdlWindowCpu(benchmark::State& state) {
 #ifdef KELVINOS_IDLE_WINDOW_PATH
-    measureOnDisplay(state, {KELVINOS_IDLE_WINDOW_PATH});
+    measureOnDisplay(state, {KELVINOS_IDLE_WINDOW_PATH}, SECONDS);
 #else
     state.SkipWithError("built without SDL2");
 #endif
@@ -147,7 +190,7 @@ void BM_TerminalPlaybackCpu(benchmark::State& state) {
     }
     const std::string command =
         std::string(KELVINOS_PLAYER_PATH) + " --terminal --data " + KELVINOS_DATA_DIR;
-    double percent = 0;
+    CpuShares shares;
     int run = 0;
     for (auto _ : state) {
         // A server of its own for each run: one just killed may still hold its socket.
@@ -158,22 +201,26 @@ void BM_TerminalPlaybackCpu(benchmark::State& state) {
             "/usr/bin/tmux", {"-L", server, "new-session", "-d", "-x", "320", "-y", "100", command},
             "/dev/null", "/dev/null"));
         pid_t pid = 0;
+        pid_t serverPid = 0;
         for (int attempt = 0; attempt < 50 && pid <= 0; ++attempt) {
             const auto pane = testing_support::runProgram(
-                "/usr/bin/tmux", {"-L", server, "list-panes", "-F", "#{pane_pid}"});
+                "/usr/bin/tmux", {"-L", server, "list-panes", "-F", "#{pane_pid} #{pid}"});
             pid = static_cast<pid_t>(std::atol(pane.standardOutput.c_str()));
+            const size_t space = pane.standardOutput.find(' ');
+            if (space != std::string::npos)
+                serverPid = static_cast<pid_t>(std::atol(pane.standardOutput.c_str() + space));
             if (pid <= 0)
                 std::this_thread::sleep_for(100ms);
         }
         if (pid > 0)
-            percent = cpuPercent(pid);
+            shares = cpuShares(pid, serverPid);
         testing_support::runProgram("/usr/bin/tmux", {"-L", server, "kill-server"});
         if (pid <= 0) {
             state.SkipWithError("tmux started no pane");
             return;
         }
     }
-    state.counters["cpu_%"] = percent;
+    report(state, shares);
 }
 BENCHMARK(BM_TerminalPlaybackCpu)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 

@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "graphics/display.h"
+#include "graphics/overlay.h"
 #include "graphics/pcx_loader.h"
+#include "script/caption_cue.h"
 #include "script/opening_scene.h"
 #include "script/show_clock.h"
 #include "walkers/random.h"
@@ -99,6 +101,10 @@ void resetShow() {
     std::memset(savedPalette, 0, sizeof(Palette));
     walkers = nullptr;
     walkerSheet = bottleSheet = sceneImage = backBuffer = nullptr;
+    overlayBlock = nullptr;
+    wideWalkerSheet = nullptr;
+    forgetCaptionOverlay();
+    forgetWalkerMasks();
 }
 
 int main() {
@@ -113,6 +119,10 @@ int main() {
     if (!walkers || !backBuffer || !walkerSheet || !bottleSheet || !sceneImage) {
         fatalExit("Falta memoria.\n");
     }
+    // The captions' overlay and the wide walker sheet only save time: without
+    // room for them the captions and walkers are drawn as they stand.
+    overlayBlock = static_cast<uint8_t*>(std::malloc(OVERLAY_BYTES));
+    wideWalkerSheet = static_cast<uint8_t*>(std::malloc(WIDE_WALKER_SHEET_BYTES));
 
     loadPicture("KELV2.PCX", walkerSheet, WALKER_SHEET_BYTES);
     loadPicture("GARRA.PCX", bottleSheet, BOTTLE_SHEET_BYTES);
@@ -133,8 +143,14 @@ int main() {
     std::free(bottleSheet);
     std::free(sceneImage);
     std::free(backBuffer);
+    std::free(overlayBlock);
+    std::free(wideWalkerSheet);
     walkers = nullptr;
     walkerSheet = bottleSheet = sceneImage = backBuffer = nullptr;
+    overlayBlock = nullptr;
+    wideWalkerSheet = nullptr;
+    forgetCaptionOverlay();
+    forgetWalkerMasks();
 
     setVideoMode(pc::MODE_TEXT);
     printBanner();

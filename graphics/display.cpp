@@ -26,10 +26,8 @@ void putDacEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
 }
 
 void applyPalette(const Palette& palette) {
-    for (int i = 0; i < 256; ++i) {
-        putDacEntry(static_cast<uint8_t>(i), palette[3 * i], palette[3 * i + 1],
-                    palette[3 * i + 2]);
-    }
+    // The same writes as putDacEntry for each entry in turn, in one call.
+    pc::loadColourRegisters(0, palette, 256);
 }
 
 }  // namespace kelvinos

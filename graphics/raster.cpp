@@ -1,9 +1,9 @@
 #include "graphics/raster.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "graphics/display.h"
+#include "graphics/word_copy.h"
 
 namespace kelvinos {
 
@@ -17,16 +17,14 @@ template <typename Word>
 void copyOpaque(uint8_t* to, const uint8_t* from) {
     constexpr Word LOW_SEVEN = static_cast<Word>(0x7F7F7F7F7F7F7F7Fu);
     Word source;
-    std::memcpy(&source, from, sizeof source);
-    if (source == 0)
-        return;
+    copyWord(&source, from, sizeof source);
     const Word opaque =
         static_cast<Word>((((source & LOW_SEVEN) + LOW_SEVEN) | source) & ~LOW_SEVEN);
     const Word mask = static_cast<Word>((opaque >> 7) * 0xFFu);
     Word target;
-    std::memcpy(&target, to, sizeof target);
+    copyWord(&target, to, sizeof target);
     target = static_cast<Word>((target & ~mask) | (source & mask));
-    std::memcpy(to, &target, sizeof target);
+    copyWord(to, &target, sizeof target);
 }
 
 // Sets `count` bytes at `to` to `colour` (in every byte of `colourWord`). The
@@ -37,12 +35,12 @@ void fillSpan(uint8_t* to, int count, uint8_t colour, uint64_t colourWord) {
         // Two stores that overlap in the middle cover any count from 4 to 7, or 2 to 3.
         if (count >= 4) {
             const auto half = static_cast<uint32_t>(colourWord);
-            std::memcpy(to, &half, sizeof half);
-            std::memcpy(to + count - 4, &half, sizeof half);
+            copyWord(to, &half, sizeof half);
+            copyWord(to + count - 4, &half, sizeof half);
         } else if (count >= 2) {
             const auto half = static_cast<uint16_t>(colourWord);
-            std::memcpy(to, &half, sizeof half);
-            std::memcpy(to + count - 2, &half, sizeof half);
+            copyWord(to, &half, sizeof half);
+            copyWord(to + count - 2, &half, sizeof half);
         } else if (count == 1) {
             to[0] = colour;
         }
@@ -50,9 +48,9 @@ void fillSpan(uint8_t* to, int count, uint8_t colour, uint64_t colourWord) {
     }
     int i = 0;
     for (; i + 8 <= count; i += 8)
-        std::memcpy(to + i, &colourWord, sizeof colourWord);
+        copyWord(to + i, &colourWord, sizeof colourWord);
     if (i < count)
-        std::memcpy(to + count - 8, &colourWord, sizeof colourWord);
+        copyWord(to + count - 8, &colourWord, sizeof colourWord);
 }
 
 }  // namespace
@@ -67,8 +65,7 @@ void drawSprite(int16_t x, int16_t y, const uint8_t* source, int16_t width, int1
     const int lastColumn = std::min<int>(width, SCREEN_WIDTH - x);
     for (int r = firstRow; r < lastRow; ++r) {
         const uint8_t* from = source + r * width;
-        const int rowStart = (y + r) * SCREEN_WIDTH + x;
-        uint8_t* to = backBuffer + rowStart;
+        uint8_t* to = backBuffer + (y + r) * SCREEN_WIDTH + x;
         int c = firstColumn;
         for (; c + 8 <= lastColumn; c += 8)
             copyOpaque<uint64_t>(to + c, from + c);
@@ -83,6 +80,46 @@ void drawSprite(int16_t x, int16_t y, const uint8_t* source, int16_t width, int1
         }
         if (c < lastColumn && from[c] != 0)
             to[c] = from[c];
+    }
+}
+
+namespace {
+
+// WIDE_ROW bytes of the frame blended with as many of a sprite's, in words.
+void blendWideRow(uint8_t* to, const uint8_t* from, const uint8_t* mask) {
+    for (int c = 0; c < WIDE_ROW; c += 8) {
+        uint64_t target, source, marked;
+        copyWord(&target, to + c, sizeof target);
+        copyWord(&source, from + c, sizeof source);
+        copyWord(&marked, mask + c, sizeof marked);
+        target = (target & ~marked) | (source & marked);
+        copyWord(to + c, &target, sizeof target);
+    }
+}
+
+}  // namespace
+
+void drawWideSprite(int16_t x, int16_t y, const uint8_t* pixels, const uint8_t* mask, int16_t width,
+                    int16_t height) {
+    if (width <= 0 || height <= 0 || width > WIDE_ROW)
+        return;
+    const int firstRow = std::max(0, -y);
+    const int lastRow = std::min<int>(height, SCREEN_HEIGHT - y);
+    const int firstColumn = std::max(0, -x);
+    const int lastColumn = std::min<int>(width, SCREEN_WIDTH - x);
+    // Past the sprite's width the mask is 0, so the whole row may be blended
+    // where the frame's row has room for it.
+    const bool wholeRows = x >= 0 && x + WIDE_ROW <= SCREEN_WIDTH;
+    for (int r = firstRow; r < lastRow; ++r) {
+        const uint8_t* from = pixels + r * WIDE_ROW;
+        const uint8_t* marks = mask + r * WIDE_ROW;
+        uint8_t* to = backBuffer + (y + r) * SCREEN_WIDTH + x;
+        if (wholeRows) {
+            blendWideRow(to, from, marks);
+            continue;
+        }
+        for (int c = firstColumn; c < lastColumn; ++c)
+            to[c] = static_cast<uint8_t>((to[c] & ~marks[c]) | (from[c] & marks[c]));
     }
 }
 

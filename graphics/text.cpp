@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "graphics/display.h"
+#include "graphics/word_copy.h"
 #include "platform/pc.h"
 
 namespace kelvinos {
@@ -34,9 +35,9 @@ void blendEight(uint8_t* pixels, unsigned bits, uint64_t colourWord) {
         return;
     const uint64_t mask = INK_MASKS[bits];
     uint64_t word;
-    std::memcpy(&word, pixels, sizeof word);
+    copyWord(&word, pixels, sizeof word);
     word = (word & ~mask) | (colourWord & mask);
-    std::memcpy(pixels, &word, sizeof word);
+    copyWord(pixels, &word, sizeof word);
 }
 
 // The 8 pixels at `pixels` as an outline then a fill drawn over them would
@@ -49,9 +50,9 @@ void paintEight(uint8_t* pixels, unsigned outlineBits, uint64_t outlineWord, uns
     const uint64_t outline = INK_MASKS[outlineBits];
     const uint64_t fill = INK_MASKS[fillBits];
     uint64_t word;
-    std::memcpy(&word, pixels, sizeof word);
+    copyWord(&word, pixels, sizeof word);
     word = (word & ~(outline | fill)) | (outlineWord & outline & ~fill) | (fillWord & fill);
-    std::memcpy(pixels, &word, sizeof word);
+    copyWord(pixels, &word, sizeof word);
 }
 
 // Sets the pixels of the set bits of `rows` (bit 15 the leftmost column) in

@@ -43,6 +43,13 @@ inline constexpr uint16_t PORT_DAC_DATA = 0x3C9;
 // A colour change shows at once, on the frame already on screen.
 void outPort(uint16_t port, uint8_t value);
 
+// Loads `count` colour registers from entry `first` on, `colours` holding the
+// red, green and blue of each: for every entry the OUTs that load one, 0xFF to
+// the pixel mask, the entry's number to the write index, then its three
+// components to the data port. The same writes, in the same order, as that
+// many outPort calls; a PC may tell its monitor of them all at once.
+void loadColourRegisters(uint8_t first, const uint8_t* colours, int count);
+
 // --- Timer tick (interrupt 1Ch, DOS functions 35h and 25h) --------------------
 
 using TickHandler = void (*)();

@@ -27,7 +27,13 @@ struct CaptionTable {
     int16_t clockBase;
 };
 
-// Draws, in table order, every cue whose range holds `sceneClock`.
+// Draws, in table order, every cue whose range holds `sceneClock`. Where the
+// overlay has a block, a set of cues is drawn into it once and laid over every
+// frame it is on; a table's cues must not change while the show runs.
 void drawCaptionCues(const CaptionTable& table, int16_t sceneClock);
+
+// Forgets the set drawn into the overlay, so that the next frame draws afresh
+// (a new show may run on another font).
+void forgetCaptionOverlay();
 
 }  // namespace kelvinos

@@ -93,6 +93,8 @@ TEST(DosCommandTail, ReadsTheCheckSwitchesAndNamesWhatIsWrong) {
         {" /CHECK /CTRLC:100", true, ""},
         {" /CHECK /BREAK:7", true, ""},
         {" /?", true, ""},
+        {" /time /CHECK", true, ""},
+        {" /TIME:5", false, "/TIME:5"},
         {" /BOGUS", false, "/BOGUS"},
         {" game", false, "game"},
         {" /CHECKS", false, "/CHECKS"},

@@ -1,4 +1,4 @@
-// drawSprite and fillRect: what lands in backBuffer, what is clipped, and that
+// drawSprite, drawWideSprite and fillRect: what lands in backBuffer, what is clipped, and that
 // nothing outside the frame (or outside the sprite's own bytes) is touched.
 #include "graphics/raster.h"
 
@@ -47,22 +47,46 @@ struct SpriteCase {
 
 class DrawSpriteTest : public BackBufferTest, public ::testing::WithParamInterface<SpriteCase> {};
 
-TEST_P(DrawSpriteTest, DrawsExactlyTheVisiblePartOfTheFrame) {
-    const SpriteCase& k = GetParam();
-    const SpriteFrame sprite(k.width, k.height);
-    drawSprite(static_cast<int16_t>(k.x), static_cast<int16_t>(k.y), sprite.bytes.get(),
-               static_cast<int16_t>(k.width), static_cast<int16_t>(k.height));
-
+// Only the part of the sprite that `k` says is visible, and the background elsewhere.
+void expectVisiblePart(const GuardedFrame& frame, const SpriteCase& k, uint8_t background) {
     for (int py = 0; py < SCREEN_HEIGHT; ++py) {
         for (int px = 0; px < SCREEN_WIDTH; ++px) {
             const int c = px - k.screenX;
             const int r = py - k.screenY;
             const bool shown = c >= 0 && c < k.columns && r >= 0 && r < k.rows;
             const uint8_t expected =
-                shown ? SpriteFrame::pixel(k.sourceColumn + c, k.sourceRow + r) : BACKGROUND;
-            ASSERT_EQ(frame_.at(px, py), expected) << "pixel (" << px << ", " << py << ")";
+                shown ? SpriteFrame::pixel(k.sourceColumn + c, k.sourceRow + r) : background;
+            ASSERT_EQ(frame.at(px, py), expected) << "pixel (" << px << ", " << py << ")";
         }
     }
+}
+
+TEST_P(DrawSpriteTest, DrawsExactlyTheVisiblePartOfTheFrame) {
+    const SpriteCase& k = GetParam();
+    const SpriteFrame sprite(k.width, k.height);
+    drawSprite(static_cast<int16_t>(k.x), static_cast<int16_t>(k.y), sprite.bytes.get(),
+               static_cast<int16_t>(k.width), static_cast<int16_t>(k.height));
+    expectVisiblePart(frame_, k, BACKGROUND);
+}
+
+// The same kept wide: rows WIDE_ROW bytes apart with their mask, in blocks of
+// exactly that size. Sprites wider than that are not drawn this way.
+TEST_P(DrawSpriteTest, KeptWideDrawsTheSameVisiblePart) {
+    const SpriteCase& k = GetParam();
+    if (k.width > WIDE_ROW)
+        GTEST_SKIP() << "wider than a wide row";
+    const SpriteFrame sprite(k.width, k.height);
+    const int bytes = k.width > 0 && k.height > 0 ? WIDE_ROW * k.height : 0;
+    const std::unique_ptr<uint8_t[]> pixels(new uint8_t[bytes]);
+    const std::unique_ptr<uint8_t[]> mask(new uint8_t[bytes]);
+    for (int i = 0; i < bytes; ++i) {
+        const int c = i % WIDE_ROW;
+        pixels[i] = c < k.width ? sprite.bytes[i / WIDE_ROW * k.width + c] : 0;
+        mask[i] = pixels[i] != 0 ? 0xFF : 0;
+    }
+    drawWideSprite(static_cast<int16_t>(k.x), static_cast<int16_t>(k.y), pixels.get(), mask.get(),
+                   static_cast<int16_t>(k.width), static_cast<int16_t>(k.height));
+    expectVisiblePart(frame_, k, BACKGROUND);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,6 +130,31 @@ TEST_F(DrawSpriteTransparency, SkipsZeroBytesAndDrawsEveryOtherValue) {
     drawSprite(20, 30, blank, 10, 10);
     drawSprite(-5, 195, blank, 10, 10);
     EXPECT_TRUE(frame_.sameFrame(before));
+}
+
+TEST_F(DrawSpriteTransparency, AWideSpriteKeepsWhatItsMaskLeavesOut) {
+    // A checkerboard over a frame already drawn with stripes, at the right
+    // edge (a row has no room for all 16 bytes there) and inside: only the
+    // checkerboard's own squares change, and nothing past its 10 columns.
+    uint8_t stripes[100], board[16 * 10], mask[16 * 10];
+    for (int i = 0; i < 100; ++i)
+        stripes[i] = static_cast<uint8_t>(i % 10 < 5 ? 9 : 0);
+    for (int i = 0; i < 16 * 10; ++i) {
+        const int r = i / 16, c = i % 16;
+        board[i] = c < 10 && (r + c) % 2 == 0 ? 200 : 0;
+        mask[i] = board[i] != 0 ? 0xFF : 0;
+    }
+    for (const int x : {20, 310}) {
+        drawSprite(static_cast<int16_t>(x), 30, stripes, 10, 10);
+        drawWideSprite(static_cast<int16_t>(x), 30, board, mask, 10, 10);
+        for (int r = 0; r < 10; ++r) {
+            for (int c = 0; c < 16 && x + c < SCREEN_WIDTH; ++c) {
+                const uint8_t under = c < 5 ? 9 : BACKGROUND;
+                const uint8_t expected = c >= 10 ? BACKGROUND : (r + c) % 2 == 0 ? 200 : under;
+                EXPECT_EQ(frame_.at(x + c, 30 + r), expected) << x << ": " << c << "," << r;
+            }
+        }
+    }
 }
 
 struct RectCase {

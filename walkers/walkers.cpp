@@ -8,10 +8,41 @@ namespace kelvinos {
 
 Walker* walkers = nullptr;
 uint8_t* walkerSheet = nullptr;
+uint8_t* wideWalkerSheet = nullptr;
 
 namespace {
 
 constexpr int16_t SPRITE_SIZE = 10;
+
+constexpr int16_t SHEET_FRAMES = WALKER_SHEET_BYTES / (SPRITE_SIZE * SPRITE_SIZE);
+constexpr int16_t WIDE_FRAME_BYTES = SPRITE_SIZE * WIDE_ROW;
+
+// The sheet kept wide in wideWalkerSheet, made once from the sheet the show
+// loaded; the sheet does not change while the show runs, and a new show
+// forgets it (forgetWalkerMasks).
+const uint8_t* widenedSheet = nullptr;
+
+uint8_t* widePixels() {
+    return wideWalkerSheet;
+}
+
+uint8_t* wideMask() {
+    return wideWalkerSheet + SHEET_FRAMES * WIDE_FRAME_BYTES;
+}
+
+void makeWideSheet() {
+    for (int f = 0; f < SHEET_FRAMES; ++f) {
+        for (int r = 0; r < SPRITE_SIZE; ++r) {
+            const uint8_t* from = walkerSheet + f * SPRITE_SIZE * SPRITE_SIZE + r * SPRITE_SIZE;
+            uint8_t* pixels = widePixels() + f * WIDE_FRAME_BYTES + r * WIDE_ROW;
+            uint8_t* mask = wideMask() + f * WIDE_FRAME_BYTES + r * WIDE_ROW;
+            for (int c = 0; c < WIDE_ROW; ++c) {
+                pixels[c] = c < SPRITE_SIZE ? from[c] : 0;
+                mask[c] = pixels[c] != 0 ? 0xFF : 0;
+            }
+        }
+    }
+}
 
 // Whether the scenery byte at column c, row r of the sprite whose top-left
 // pixel is (x, y) is ground. The offset is linear, so columns past an edge
@@ -86,7 +117,20 @@ int16_t stepWalker(int16_t i) {
 void updateWalker(int16_t i) {
     const int16_t offset = stepWalker(i);
     const Walker& w = walkers[i];
-    drawSprite(w.x, w.y, walkerSheet + offset, SPRITE_SIZE, SPRITE_SIZE);
+    if (!wideWalkerSheet) {
+        drawSprite(w.x, w.y, walkerSheet + offset, SPRITE_SIZE, SPRITE_SIZE);
+        return;
+    }
+    if (widenedSheet != walkerSheet) {
+        makeWideSheet();
+        widenedSheet = walkerSheet;
+    }
+    const int wide = offset / (SPRITE_SIZE * SPRITE_SIZE) * WIDE_FRAME_BYTES;
+    drawWideSprite(w.x, w.y, widePixels() + wide, wideMask() + wide, SPRITE_SIZE, SPRITE_SIZE);
+}
+
+void forgetWalkerMasks() {
+    widenedSheet = nullptr;
 }
 
 }  // namespace kelvinos

@@ -33,6 +33,11 @@ inline constexpr int16_t SPRITE_OFFSETS[4][4] = {
 extern Walker* walkers;
 // Ten 10 x 10 frames loaded from KELV2.PCX, a heap block owned by main.
 extern uint8_t* walkerSheet;
+// The same frames with their rows 16 bytes apart, then their masks, so that
+// each row of a walker is drawn as one blend; a heap block owned by main, or
+// nullptr where there was no room, and then they are drawn from walkerSheet.
+inline constexpr uint16_t WIDE_WALKER_SHEET_BYTES = 2 * 10 * 10 * 16;
+extern uint8_t* wideWalkerSheet;
 
 // Gives every record its start: walkers 0 to 2 on the ground in the middle,
 // the rest thousands of rows above the screen.
@@ -43,5 +48,9 @@ int16_t stepWalker(int16_t i);
 
 // Steps walker i and draws it at its new position.
 void updateWalker(int16_t i);
+
+// Forgets what wideWalkerSheet was made from, so that the next walker drawn
+// makes it afresh from the sheet then loaded.
+void forgetWalkerMasks();
 
 }  // namespace kelvinos

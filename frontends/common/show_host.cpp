@@ -109,6 +109,11 @@ class Host final : public pc::Monitor {
         if (!unseen_)
             monitor_.portWritten(port, value);
     }
+    bool takesColourRuns() const override { return unseen_ || monitor_.takesColourRuns(); }
+    void colourRegistersLoaded(uint8_t first, const uint8_t* colours, int count) override {
+        if (!unseen_)
+            monitor_.colourRegistersLoaded(first, colours, count);
+    }
     void framePresented() override {
         ++presents_;
         if (!unseen_)

@@ -200,6 +200,13 @@ class RenderMonitor : public pc::Monitor {
             checkTrace();
         }
     }
+    bool takesColourRuns() const override { return true; }
+    void colourRegistersLoaded(uint8_t first, const uint8_t* colours, int count) override {
+        if (trace_) {
+            trace_->colourRegisters(first, colours, count);
+            checkTrace();
+        }
+    }
     void framePresented() override {
         if (trace_) {
             trace_->present(pc::vgaState().frameMemory.data(), pc::FRAME_MEMORY_BYTES);

@@ -11,27 +11,15 @@
 
 namespace render {
 
-namespace {
-// Small, as stdio's own buffer: a reader at the other end of a pipe sees each
-// frame as it is presented.
-constexpr size_t FLUSH_AT = 4096;
-}  // namespace
-
 TraceWriter::TraceWriter(int fd) : fd_(fd) {
     struct stat info {};
     if (fstat(fd_, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)))
         fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
 }
 
-void TraceWriter::append(const uint8_t* bytes, size_t count) {
-    buffer_.insert(buffer_.end(), bytes, bytes + count);
-    if (buffer_.size() >= FLUSH_AT)
-        flush();
-}
-
 bool TraceWriter::writeOut(const uint8_t* bytes, size_t count) {
-    iovec parts[2] = {{buffer_.data(), buffer_.size()}, {const_cast<uint8_t*>(bytes), count}};
-    int first = buffer_.empty() ? 1 : 0;
+    iovec parts[2] = {{buffer_.data(), used_}, {const_cast<uint8_t*>(bytes), count}};
+    int first = used_ == 0 ? 1 : 0;
     const int last = count > 0 ? 2 : 1;
     while (first < last && !failed_) {
         const ssize_t n = ::writev(fd_, parts + first, last - first);
@@ -59,7 +47,7 @@ bool TraceWriter::writeOut(const uint8_t* bytes, size_t count) {
             parts[first].iov_len -= done;
         }
     }
-    buffer_.clear();
+    used_ = 0;
     return !failed_;
 }
 
@@ -72,15 +60,26 @@ void TraceWriter::mode(uint8_t mode) {
     append(record, sizeof record);
 }
 
-void TraceWriter::port(uint16_t port, uint8_t value) {
-    const uint8_t record[4] = {'O', static_cast<uint8_t>(port & 0xFF),
-                               static_cast<uint8_t>(port >> 8), value};
-    append(record, sizeof record);
+void TraceWriter::colourRegisters(uint8_t first, const uint8_t* colours, int count) {
+    constexpr size_t ENTRY_BYTES = 20;
+    for (int i = 0; i < count; ++i) {
+        if (used_ + ENTRY_BYTES > buffer_.size())
+            flush();
+        const uint8_t record[ENTRY_BYTES] = {'O', 0xC6, 0x03, 0xFF,
+                                             'O', 0xC8, 0x03, static_cast<uint8_t>(first + i),
+                                             'O', 0xC9, 0x03, colours[3 * i],
+                                             'O', 0xC9, 0x03, colours[3 * i + 1],
+                                             'O', 0xC9, 0x03, colours[3 * i + 2]};
+        std::memcpy(buffer_.data() + used_, record, ENTRY_BYTES);
+        used_ += ENTRY_BYTES;
+    }
 }
 
-// The frame goes out from frame memory itself, behind what is buffered.
+// The frame goes out from frame memory itself, behind what is buffered: a
+// reader at the other end of a pipe sees each frame as it is presented.
 void TraceWriter::present(const uint8_t* frameMemory, int bytes) {
-    buffer_.push_back('P');
+    const uint8_t tag = 'P';
+    append(&tag, 1);
     writeOut(frameMemory, static_cast<size_t>(bytes));
 }
 

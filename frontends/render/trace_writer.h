@@ -3,13 +3,16 @@
 // 64,000 bytes of frame memory after a present; 'K' a key byte the show read.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstring>
 
 namespace render {
 
-// Buffers the records and writes them to a file descriptor, carrying on
+// Buffers the records and writes them to a file descriptor, the buffer in one
+// write with each frame (a palette load's 1,280 port records and the frame
+// after it go out together), carrying on
 // through writes that a signal interrupts or cuts short, so that a trace
 // piped to another program stays whole when the show is stopped. A reader
 // that takes nothing for a while after a stop is given up on, so that it
@@ -19,7 +22,14 @@ class TraceWriter {
     // A pipe or a FIFO is made non-blocking, to wait for its reader in turns.
     explicit TraceWriter(int fd);
     void mode(uint8_t mode);
-    void port(uint16_t port, uint8_t value);
+    void port(uint16_t port, uint8_t value) {
+        const uint8_t record[4] = {'O', static_cast<uint8_t>(port & 0xFF),
+                                   static_cast<uint8_t>(port >> 8), value};
+        append(record, sizeof record);
+    }
+    // The port records of pc::loadColourRegisters: for each entry the pixel
+    // mask, the write index and the three components, as port() would give them.
+    void colourRegisters(uint8_t first, const uint8_t* colours, int count);
     void present(const uint8_t* frameMemory, int bytes);
     void key(uint8_t byte);
     // Writes out what is buffered; false if any write failed.
@@ -29,11 +39,19 @@ class TraceWriter {
     int error() const { return error_; }
 
   private:
-    void append(const uint8_t* bytes, size_t count);
+    // Inline: a palette load appends 1,280 records.
+    void append(const uint8_t* bytes, size_t count) {
+        if (used_ + count > buffer_.size())
+            flush();
+        std::memcpy(buffer_.data() + used_, bytes, count);
+        used_ += count;
+    }
     // Writes what is buffered, then `count` bytes from `bytes`, and empties the buffer.
     bool writeOut(const uint8_t* bytes, size_t count);
     int fd_;
-    std::vector<uint8_t> buffer_;
+    // More than a palette load's records, so that they wait for the frame.
+    std::array<uint8_t, 16384> buffer_;
+    size_t used_ = 0;
     bool failed_ = false;
     int error_ = 0;
 };

@@ -8,7 +8,8 @@ const char* const CHECK_USAGE =
     "              e CHECK.FNT (a fonte)\n"
     "  /KEY:N:B    com /CHECK: poe o byte B no teclado antes do quadro N\n"
     "  /CTRLC:N    com /CHECK: Ctrl-C antes do quadro N\n"
-    "  /BREAK:N    com /CHECK: Ctrl-Break antes do quadro N\n";
+    "  /BREAK:N    com /CHECK: Ctrl-Break antes do quadro N\n"
+    "  /TIME       grava TIME.TXT (quantos tiques o show se atrasou)\n";
 
 namespace {
 
@@ -85,6 +86,8 @@ bool parseCommandTail(const char* tail, int length, CheckOptions& options, char*
             options.help = true;
         } else if (matches(word, wordLength, "/CHECK") && value == at) {
             options.check = true;
+        } else if (matches(word, wordLength, "/TIME") && value == at) {
+            options.time = true;
         } else if (matches(word, wordLength, "/KEY")) {
             int32_t frame = 0;
             int32_t byte = 0;

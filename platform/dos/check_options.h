@@ -6,6 +6,8 @@
 //                key test (frames from 0); up to 32 of them
 //   /CTRLC:N     with /CHECK: raise Ctrl-C (interrupt 23h) before frame N
 //   /BREAK:N     with /CHECK: raise Ctrl-Break (interrupt 1Bh) before frame N
+//   /TIME        keep the tick of every present and write how many ticks late
+//                the show ended, and where it fell behind, to TIME.TXT
 //   /?           a short help
 #pragma once
 
@@ -24,6 +26,7 @@ struct QueuedKey {
 struct CheckOptions {
     bool help = false;
     bool check = false;
+    bool time = false;
     QueuedKey keys[CHECK_KEY_CAPACITY];
     int keyCount = 0;
     int32_t ctrlCFrame = NO_FRAME;

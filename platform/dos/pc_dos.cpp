@@ -7,6 +7,7 @@
 
 #include "platform/dos/check_mode.h"
 #include "platform/dos/dos_calls.h"
+#include "platform/dos/present_times.h"
 #include "platform/pc.h"
 
 extern "C" {
@@ -51,6 +52,7 @@ void copyToFrameMemory(const uint8_t* source, int byteCount) {
                                                        : byteCount;
     uint8_t* const frameMemory = dos::linearPointer(FRAME_MEMORY_LINEAR);
     std::memcpy(frameMemory, source, static_cast<unsigned>(count));
+    dos::timePresent(ticksCounted);
     if (dos::checkActive()) {
         dos::checkPresent(frameMemory, FRAME_MEMORY_BYTES);
         dos::checkBeforeFrame(++presents);
@@ -60,6 +62,16 @@ void copyToFrameMemory(const uint8_t* source, int byteCount) {
 void outPort(uint16_t port, uint8_t value) {
     asm volatile("outb %%al, %%dx" : : "a"(value), "d"(port));
     dos::checkPort(port, value);
+}
+
+void loadColourRegisters(uint8_t first, const uint8_t* colours, int count) {
+    for (int i = 0; i < count; ++i) {
+        outPort(PORT_DAC_PIXEL_MASK, 0xFF);
+        outPort(PORT_DAC_WRITE_INDEX, static_cast<uint8_t>(first + i));
+        outPort(PORT_DAC_DATA, colours[3 * i]);
+        outPort(PORT_DAC_DATA, colours[3 * i + 1]);
+        outPort(PORT_DAC_DATA, colours[3 * i + 2]);
+    }
 }
 
 TickHandler getTickVector() {

@@ -12,6 +12,7 @@
 #include "platform/dos/libc_internal.h"
 #include "platform/dos/machine_check.h"
 #include "platform/dos/pc_dos.h"
+#include "platform/dos/present_times.h"
 
 extern "C" {
 // In start.S and the linker script.
@@ -47,6 +48,7 @@ void beforeExit() {
     dos::checkVector(CTRL_BREAK_VECTOR, previousCtrlBreak, dos::getVector(CTRL_BREAK_VECTOR));
     dos::checkVector(CTRL_C_VECTOR, previousCtrlC, dos::getVector(CTRL_C_VECTOR));
     dos::checkFinish(dos::machineFont());
+    dos::timeFinish();
 }
 
 // A PSP field: the PSP is the first 256 bytes of the program's segment.
@@ -100,6 +102,10 @@ void dosStart() {
     dos::loadMachineFont();
     startHeap();
     if (options.check && !dos::checkStart(options)) {
+        dos::writeConsoleText("Falta memoria.\n");
+        std::exit(1);
+    }
+    if (options.time && !dos::timeStart()) {
         dos::writeConsoleText("Falta memoria.\n");
         std::exit(1);
     }

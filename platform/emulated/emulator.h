@@ -36,6 +36,15 @@ class Monitor {
     virtual void modeSet(uint8_t mode) = 0;
     // A byte went to an I/O port; for the DAC ports the colours are already changed.
     virtual void portWritten(uint16_t port, uint8_t value) = 0;
+    // Whether the monitor takes a run of colour register loads in one call
+    // (colourRegistersLoaded) rather than each of its 5 port writes an entry.
+    // Asked at the start of every run.
+    virtual bool takesColourRuns() const { return false; }
+    // A run of pc::loadColourRegisters, once all of it is in the DAC: the
+    // entries from `first` on, `count` of them, their colours in `colours`
+    // as the show gave them. Only for a monitor that takes runs.
+    virtual void colourRegistersLoaded(uint8_t /*first*/, const uint8_t* /*colours*/,
+                                       int /*count*/) {}
     // The show copied a frame into frame memory.
     virtual void framePresented() = 0;
     // The show took a key byte from the queue.

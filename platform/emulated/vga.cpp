@@ -107,4 +107,33 @@ void outPort(uint16_t port, uint8_t value) {
         tellMonitorOfPort(port, value);
 }
 
+void loadColourRegisters(uint8_t first, const uint8_t* colours, int count) {
+    const int entries = count < 0 ? 0 : count;
+    if (attached && (stopRequested() || !attached->takesColourRuns())) {
+        for (int i = 0; i < entries; ++i) {
+            const auto entry = static_cast<uint8_t>(first + i);
+            outPort(PORT_DAC_PIXEL_MASK, 0xFF);
+            outPort(PORT_DAC_WRITE_INDEX, entry);
+            outPort(PORT_DAC_DATA, colours[3 * i]);
+            outPort(PORT_DAC_DATA, colours[3 * i + 1]);
+            outPort(PORT_DAC_DATA, colours[3 * i + 2]);
+        }
+        return;
+    }
+    // The state the writes leave, made at once: entries past 255 wrap to 0.
+    for (int i = 0; i < entries; ++i) {
+        const unsigned at = 3u * static_cast<uint8_t>(first + i);
+        vga.dac[at] = colours[3 * i] & 0x3F;
+        vga.dac[at + 1] = colours[3 * i + 1] & 0x3F;
+        vga.dac[at + 2] = colours[3 * i + 2] & 0x3F;
+    }
+    if (entries > 0) {
+        vga.pixelMask = 0xFF;
+        const unsigned last = static_cast<uint8_t>(first + entries - 1);
+        vga.writePosition = static_cast<uint16_t>(last == 255 ? 0 : 3 * (last + 1));
+    }
+    if (attached)
+        attached->colourRegistersLoaded(first, colours, entries);
+}
+
 }  // namespace pc

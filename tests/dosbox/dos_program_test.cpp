@@ -286,6 +286,21 @@ TEST(DosProgram, TooLittleMemoryIsSaidAndEndsWithStatus1) {
     }
 }
 
+// The captions' overlay takes about 126 KB of the heap only where it is free:
+// LOADFIX -200 leaves about 430 KB, room for the segment, the check's log and
+// the show's blocks (about 360 KB) but not for the overlay, and the captions
+// are drawn into each frame instead, the same frames (up to the ESC in frame
+// 300, so past the first of the dark picture's captions at frame 280).
+TEST(DosProgram, WithoutRoomForTheCaptionsOverlayTheFramesAreTheSame) {
+    TemporaryDirectory dir;
+    const DosRun dos = runInDosBox(dir, " /CHECK /KEY:300:27", ALL_PICTURES, "LOADFIX -200");
+    EXPECT_EQ(dos.status, 0);
+    const RendererRun renderer = renderWith(dir, dos.fontPath, {"300:27"});
+    EXPECT_EQ(dos.output, dosText(renderer.output));
+    EXPECT_EQ(count(dos.records, 'P'), 315);
+    expectSameRecords(dos.records, renderer.records);
+}
+
 #ifdef KELVINOS_DOS_ZIP
 // KELVINOS.ZIP unpacked into an empty drive C: is all it takes: the show
 // plays from it as the renderer's, up to ESC in frame 300.

@@ -1,0 +1,110 @@
+#include "graphics/overlay.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "graphics/word_copy.h"
+
+namespace kelvinos {
+
+uint8_t* overlayBlock = nullptr;
+
+namespace {
+
+// The spans are kept 8-column aligned, so that laying goes a word at a time;
+// the frame's width is a multiple of 8.
+constexpr int ALIGN = 8;
+
+uint16_t* spanFirst() {
+    return reinterpret_cast<uint16_t*>(overlayBlock + 2u * FRAME_BYTES);
+}
+
+uint16_t* spanEnd() {
+    return spanFirst() + SCREEN_HEIGHT;
+}
+
+// The first row with a span, and the row after the last.
+uint16_t* rows() {
+    return spanEnd() + SCREEN_HEIGHT;
+}
+
+}  // namespace
+
+uint8_t* overlayPixels() {
+    return overlayBlock;
+}
+
+uint8_t* overlayMask() {
+    return overlayBlock + FRAME_BYTES;
+}
+
+void clearOverlay() {
+    std::memset(spanFirst(), 0, (2u * SCREEN_HEIGHT + 2u) * sizeof(uint16_t));
+}
+
+void addOverlayArea(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+    const int left = std::max<int>(x0, 0) / ALIGN * ALIGN;
+    const int right = (std::min<int>(x1, SCREEN_WIDTH) + ALIGN - 1) / ALIGN * ALIGN;
+    const int top = std::max<int>(y0, 0);
+    const int bottom = std::min<int>(y1, SCREEN_HEIGHT);
+    if (right <= left || bottom <= top)
+        return;
+    uint16_t* const range = rows();
+    if (range[0] == range[1]) {
+        range[0] = static_cast<uint16_t>(top);
+        range[1] = static_cast<uint16_t>(bottom);
+    } else {
+        range[0] = std::min<uint16_t>(range[0], static_cast<uint16_t>(top));
+        range[1] = std::max<uint16_t>(range[1], static_cast<uint16_t>(bottom));
+    }
+    uint16_t* const first = spanFirst();
+    uint16_t* const end = spanEnd();
+    uint8_t* const mask = overlayMask();
+    for (int y = top; y < bottom; ++y) {
+        // A row's span grows to hold both; what lies between was cleared when
+        // either was added, or is cleared now.
+        int from = left;
+        int to = right;
+        if (first[y] < end[y]) {
+            from = std::min<int>(from, first[y]);
+            to = std::max<int>(to, end[y]);
+        }
+        std::memset(mask + y * SCREEN_WIDTH + from, 0, static_cast<size_t>(to - from));
+        first[y] = static_cast<uint16_t>(from);
+        end[y] = static_cast<uint16_t>(to);
+    }
+}
+
+namespace {
+
+// `words` 4-byte words of the frame at `to`, each keeping what the mask leaves
+// clear and taking the overlay's pixels where it is set: no branch on the
+// pixels, and 4-byte words because those suit every machine the show runs on
+// (a compiler that can do more at once widens the loop itself).
+void blendWords(uint8_t* __restrict to, const uint8_t* __restrict from,
+                const uint8_t* __restrict mask, int words) {
+    for (int i = 0; i < words; ++i) {
+        uint32_t frameWord, pixelWord, maskWord;
+        copyWord(&frameWord, to + 4 * i, sizeof frameWord);
+        copyWord(&pixelWord, from + 4 * i, sizeof pixelWord);
+        copyWord(&maskWord, mask + 4 * i, sizeof maskWord);
+        frameWord = (frameWord & ~maskWord) | (pixelWord & maskWord);
+        copyWord(to + 4 * i, &frameWord, sizeof frameWord);
+    }
+}
+
+}  // namespace
+
+void layOverlay() {
+    const uint16_t* const first = spanFirst();
+    const uint16_t* const end = spanEnd();
+    const uint8_t* const pixels = overlayPixels();
+    const uint8_t* const mask = overlayMask();
+    const uint16_t* const range = rows();
+    for (int y = range[0]; y < range[1]; ++y) {
+        const int at = y * SCREEN_WIDTH + first[y];
+        blendWords(backBuffer + at, pixels + at, mask + at, (end[y] - first[y]) / 4);
+    }
+}
+
+}  // namespace kelvinos
