@@ -139,13 +139,12 @@ TEST(StartUp, AMissingPictureEndsTheProgramBeforeTheDisplayChanges) {
     TemporaryDirectory data;
     std::filesystem::copy_file(DATA_DIR + "/KELV2.PCX", data.file("KELV2.PCX"));
     std::filesystem::copy_file(DATA_DIR + "/SCEN2.PCX", data.file("SCEN2.PCX"));
-    TemporaryDirectory out;
-    const auto result =
-        runProgram(rendererPath(), {"--data", data.path(), "--trace", out.file("trace.bin")});
+    std::string trace;
+    const auto result = testing_support::runRendererWithTrace({"--data", data.path()}, trace);
     EXPECT_EQ(result.exitStatus, 1);
     const std::string line = banner(result.standardOutput);
     EXPECT_EQ(result.standardOutput, line + "\n\nNao foi possivel abrir o arquivo GARRA.PCX.\n");
-    EXPECT_EQ(std::filesystem::file_size(out.file("trace.bin")), 0u);
+    EXPECT_EQ(trace.size(), 0u);
 }
 
 }  // namespace
@@ -161,16 +160,16 @@ TEST(StartUp, AFailedAllocationEndsTheProgramBeforeAnyPictureIsRead) {
         const char* nth;
     } blocks[] = {{"3600", "1"}, {"64000", "1"}, {"1000", "1"}, {"672", "1"}, {"64000", "2"}};
     for (const auto& block : blocks) {
-        TemporaryDirectory out;
+        std::string trace;
         const auto result =
-            runProgram(rendererPath(), {"--data", DATA_DIR, "--trace", out.file("trace.bin")},
-                       {{"LD_PRELOAD", KELVINOS_FAIL_MALLOC_SHIM},
-                        {"KELVINOS_FAIL_MALLOC_SIZE", block.size},
-                        {"KELVINOS_FAIL_MALLOC_NTH", block.nth}});
+            testing_support::runRendererWithTrace({"--data", DATA_DIR}, trace,
+                                                  {{"LD_PRELOAD", KELVINOS_FAIL_MALLOC_SHIM},
+                                                   {"KELVINOS_FAIL_MALLOC_SIZE", block.size},
+                                                   {"KELVINOS_FAIL_MALLOC_NTH", block.nth}});
         EXPECT_EQ(result.exitStatus, 1) << block.size << " #" << block.nth;
         EXPECT_EQ(result.standardOutput, banner(result.standardOutput) + "\n\nFalta memoria.\n")
             << block.size << " #" << block.nth;
-        EXPECT_EQ(std::filesystem::file_size(out.file("trace.bin")), 0u);
+        EXPECT_EQ(trace.size(), 0u);
     }
 }
 

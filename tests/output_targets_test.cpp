@@ -267,16 +267,20 @@ TEST(OutputTarget, LinksPlantedByAnotherUserInAStickyFolderAreNotFollowed) {
 
 namespace {
 
-// ffmpeg gets the frames on its standard input and nothing else of ours: no
-// descriptor of the trace, the GIF, the WebP, the PNG frames or the subtitles.
+// ffmpeg gets the frames on its standard input and nothing else of ours but
+// the video's own private folder: no descriptor of the trace, the GIF, the
+// WebP, the PNG frames or the subtitles.
 TEST(OutputTarget, NoOtherOutputIsOpenInFfmpeg) {
     TemporaryDirectory pictures;
     export_testing::writeShowPictures(pictures.path());
     TemporaryDirectory dir;
     const std::string bin = dir.file("bin");
     fs::create_directory(bin);
-    std::ofstream(bin + "/ffmpeg") << "#!/bin/sh\nls -l /proc/$$/fd > '" << dir.file("fds")
-                                   << "'\nfor last; do :; done; exec cat > \"$last\"\n";
+    // Its "video" is the smallest whole MP4: an index box and a frames box.
+    std::ofstream(bin + "/ffmpeg")
+        << "#!/bin/sh\nls -l /proc/$$/fd > '" << dir.file("fds")
+        << "'\nfor last; do :; done; cat > /dev/null; printf "
+           "'\\000\\000\\000\\010moov\\000\\000\\000\\010mdat' > \"$last\"\n";
     chmod((bin + "/ffmpeg").c_str(), 0755);
     TemporaryDirectory out;
     const auto result = runProgram(
@@ -288,7 +292,9 @@ TEST(OutputTarget, NoOtherOutputIsOpenInFfmpeg) {
     EXPECT_EQ(result.exitStatus, 0) << result.standardError;
     const std::string fds = readFile(dir.file("fds"));
     ASSERT_NE(fds.find("pipe:"), std::string::npos) << fds;
-    EXPECT_EQ(fds.find(out.path()), std::string::npos) << "open in ffmpeg:\n" << fds;
+    for (const char* other : {"t.bin", "a.gif", "a.webp", "frames", "s.vtt"})
+        EXPECT_EQ(fds.find(out.file(other)), std::string::npos) << "open in ffmpeg:\n" << fds;
+    EXPECT_EQ(readFile(out.file("v.mp4")).size(), 16u);
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
 #include <stdexcept>
 
 extern char** environ;
@@ -134,6 +138,25 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
 
 std::string rendererPath() {
     return KELVINOS_RENDERER_PATH;
+}
+
+ProgramResult runRendererWithTrace(const std::vector<std::string>& arguments, std::string& trace,
+                                   const std::map<std::string, std::string>& environment) {
+    TemporaryDirectory dir;
+    const std::string fifo = dir.file("trace");
+    if (mkfifo(fifo.c_str(), 0600) != 0)
+        throw std::runtime_error("cannot make a FIFO in " + dir.path());
+    auto reader = std::async(std::launch::async, [&] {
+        std::ifstream in(fifo, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    });
+    std::vector<std::string> withTrace = arguments;
+    withTrace.insert(withTrace.end(), {"--trace", fifo});
+    ProgramResult result = runProgram(rendererPath(), withTrace, environment);
+    // A reader still waiting for a writer (the renderer never opened it) is let go.
+    close(open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+    trace = reader.get();
+    return result;
 }
 
 TemporaryDirectory::TemporaryDirectory() {

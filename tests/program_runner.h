@@ -34,6 +34,12 @@ int waitForProgram(pid_t pid);
 // The renderer built beside the tests.
 std::string rendererPath();
 
+// Runs the renderer with `arguments` and its trace into a FIFO that this
+// reads, so that `trace` gets every byte it wrote, whether the run kept a
+// file or (failing) would have left none.
+ProgramResult runRendererWithTrace(const std::vector<std::string>& arguments, std::string& trace,
+                                   const std::map<std::string, std::string>& environment = {});
+
 // A fresh, empty temporary directory, removed when the object goes.
 class TemporaryDirectory {
   public:

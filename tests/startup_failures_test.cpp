@@ -52,9 +52,8 @@ void expectStartUpFailure(const std::string& what, const std::string& expectedMe
     TemporaryDirectory data;
     testing_support::writeShowPictures(data.path());
     prepare(data);
-    TemporaryDirectory out;
-    const auto result =
-        runProgram(rendererPath(), {"--data", data.path(), "--trace", out.file("trace.bin")});
+    std::string trace;
+    const auto result = testing_support::runRendererWithTrace({"--data", data.path()}, trace);
     EXPECT_EQ(result.exitStatus, 1) << what;
     const std::string banner = result.standardOutput.substr(0, result.standardOutput.find('\n'));
     EXPECT_EQ(banner.rfind("Kelvinos 2", 0), 0u) << what << ": " << result.standardOutput;
@@ -63,8 +62,7 @@ void expectStartUpFailure(const std::string& what, const std::string& expectedMe
     EXPECT_EQ(result.standardError,
               "kelvinos2-render: the pictures were looked for in " + data.path() + "\n")
         << what;
-    EXPECT_EQ(std::filesystem::file_size(out.file("trace.bin")), 0u)
-        << what << ": the display was switched";
+    EXPECT_EQ(trace.size(), 0u) << what << ": the display was switched";
 }
 
 void setWord(Bytes& file, size_t at, int value) {

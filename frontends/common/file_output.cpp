@@ -1,9 +1,12 @@
 #include "frontends/common/file_output.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <poll.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -18,6 +21,7 @@
 #include <system_error>
 
 #include "frontends/common/exit_path.h"
+#include "frontends/common/stop_signals.h"
 #include "platform/emulated/emulator.h"
 
 namespace frontend {
@@ -30,13 +34,19 @@ constexpr int FIFO_CHECK_MS = 20;
 constexpr int AFTER_STOP_MS = 1000;
 // What a stream gathers before it writes.
 constexpr size_t STREAM_BUFFER = 1 << 16;
+// As the kernel's own limit on links followed in one lookup.
+constexpr int MAX_LINKS = 40;
 
 // Names still pending, removed if the process exits through std::exit before
 // their owners keep or remove them. Files may be written on several threads.
 // Never destroyed, so that it outlives every static destructor.
+struct PendingName {
+    SharedDescriptor folder;  // null: `name` is a path
+    std::string name;
+};
 struct Pending {
     std::mutex mutex;
-    std::vector<std::string> names;
+    std::vector<PendingName> names;
 };
 
 Pending& pending() {
@@ -46,17 +56,295 @@ Pending& pending() {
 
 void removePendingNames() {
     std::lock_guard lock(pending().mutex);
-    for (const std::string& name : pending().names) {
-        std::error_code ignored;
-        std::filesystem::remove_all(name, ignored);
+    for (const PendingName& entry : pending().names) {
+        if (entry.folder) {
+            removeTree(entry.folder->get(), entry.name);
+        } else {
+            std::error_code ignored;
+            std::filesystem::remove_all(entry.name, ignored);
+        }
     }
+    pending().names.clear();
+}
+
+void registerAtExit(PendingName entry) {
+    static const bool registered = [] {
+        onExit(ExitStep::RemoveUnfinished, removePendingNames);
+        return true;
+    }();
+    (void)registered;
+    std::lock_guard lock(pending().mutex);
+    pending().names.push_back(std::move(entry));
+}
+
+void unregisterAtExit(const SharedDescriptor& folder, const std::string& name) {
+    std::lock_guard lock(pending().mutex);
+    auto& names = pending().names;
+    const auto found = std::find_if(names.begin(), names.end(), [&](const PendingName& entry) {
+        return entry.folder == folder && entry.name == name;
+    });
+    if (found != names.end())
+        names.erase(found);
+}
+
+// Outputs ready and waiting for their names (see holdPublishing).
+struct Held {
+    std::mutex mutex;
+    bool holding = false;
+    std::vector<std::pair<std::function<bool(std::string&)>, std::function<void()>>> ready;
+};
+
+Held& held() {
+    static auto* held = new Held;
+    return *held;
 }
 
 std::string failure(const std::string& path, int error) {
     return path + ": " + std::strerror(error);
 }
 
-// Six letters no other process can guess.
+// The name the kernel resolved an open descriptor to.
+std::string pathOfDescriptor(int fd) {
+    char link[PATH_MAX];
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = readlink(proc.c_str(), link, sizeof link - 1);
+    if (n > 0 && link[0] == '/')
+        return std::string(link, static_cast<size_t>(n));
+    return "";
+}
+
+bool isNullDevice(const struct stat& info) {
+    return S_ISCHR(info.st_mode) && major(info.st_rdev) == 1 && minor(info.st_rdev) == 3;
+}
+
+// Whether someone other than this user (or root, who can anyway) may change
+// what a folder holds.
+bool othersMayWrite(const struct stat& folder) {
+    if (folder.st_mode & (S_IWOTH | S_IWGRP))
+        return true;
+    return folder.st_uid != geteuid() && folder.st_uid != 0 && (folder.st_mode & S_IWUSR);
+}
+
+SharedDescriptor share(int fd) {
+    return std::make_shared<const Descriptor>(fd);
+}
+
+// The parts of a path, last first, for taking from the back.
+void pushParts(std::vector<std::string>& todo, const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    // A trailing slash names a folder, as "." after it does.
+    if (!path.empty() && path.back() == '/')
+        parts.back() = ".";
+    todo.insert(todo.end(), parts.rbegin(), parts.rend());
+}
+
+bool onlyHere(const std::vector<std::string>& todo) {
+    return std::all_of(todo.begin(), todo.end(),
+                       [](const std::string& part) { return part.empty() || part == "."; });
+}
+
+enum class Want { File, Folder };
+
+// Looks `path` up one part at a time, each folder held by a descriptor and
+// each part opened without following it: a link is read through the
+// descriptor of the link that was checked and followed by hand.
+bool walk(const std::string& path, Want want, OutputTarget& target, std::string& error) {
+    target = OutputTarget{};
+    if (path.empty()) {
+        error = "an output needs a name";
+        return false;
+    }
+    std::vector<std::string> todo;
+    pushParts(todo, path);
+    SharedDescriptor folder =
+        share(::open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder->get() < 0) {
+        error = failure(path, errno);
+        return false;
+    }
+    int links = 0;
+    bool lastIsLink = false;
+    bool endsInFolder = true;  // the path ends with "." or "..": the folder held is the target
+    while (!todo.empty()) {
+        const std::string part = todo.back();
+        todo.pop_back();
+        if (part.empty() || part == ".")
+            continue;
+        const bool last = onlyHere(todo);
+        if (part == "..") {
+            folder = share(openat(folder->get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (folder->get() < 0) {
+                error = failure(path, errno);
+                return false;
+            }
+            endsInFolder = true;
+            continue;
+        }
+        SharedDescriptor node =
+            share(openat(folder->get(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (node->get() < 0) {
+            const int openErrno = errno;
+            if (openErrno == ENOENT && last && lastIsLink) {
+                error = path + ": a symbolic link to nothing";
+                return false;
+            }
+            if (openErrno != ENOENT || !last) {
+                error = failure(path, openErrno);
+                return false;
+            }
+            target.folder = folder;
+            target.name = part;
+            endsInFolder = false;
+            break;
+        }
+        struct stat info {};
+        if (fstat(node->get(), &info) != 0) {
+            error = failure(path, errno);
+            return false;
+        }
+        if (S_ISLNK(info.st_mode)) {
+            struct stat folderInfo {};
+            fstat(folder->get(), &folderInfo);
+            if (othersMayWrite(folderInfo) && info.st_uid != geteuid() && info.st_uid != 0) {
+                error = path +
+                        ": a symbolic link that another user made in a folder others can write; "
+                        "it is not followed";
+                return false;
+            }
+            if (++links > MAX_LINKS) {
+                error = failure(path, ELOOP);
+                return false;
+            }
+            char text[PATH_MAX];
+            const ssize_t n = readlinkat(node->get(), "", text, sizeof text - 1);
+            if (n <= 0) {
+                error = failure(path, n < 0 ? errno : ENOENT);
+                return false;
+            }
+            const std::string linked(text, static_cast<size_t>(n));
+            struct statfs where {};
+            if (linked[0] != '/' && fstatfs(folder->get(), &where) == 0 &&
+                where.f_type == PROC_SUPER_MAGIC) {
+                // A descriptor's own entry (/dev/stdout is one): a pipe or a
+                // socket that has no name to follow, only the kernel's link.
+                node = share(openat(folder->get(), part.c_str(), O_PATH | O_CLOEXEC));
+                if (node->get() < 0 || fstat(node->get(), &info) != 0) {
+                    error = failure(path, errno);
+                    return false;
+                }
+            } else {
+                lastIsLink = last;
+                pushParts(todo, linked);
+                if (linked[0] == '/')
+                    folder = share(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+                continue;
+            }
+        }
+        if (!last) {
+            if (!S_ISDIR(info.st_mode)) {
+                error = failure(path, ENOTDIR);
+                return false;
+            }
+            folder = node;
+            endsInFolder = true;
+            continue;
+        }
+        target.folder = folder;
+        target.name = part;
+        target.node = node;
+        target.exists = true;
+        target.device = info.st_dev;
+        target.inode = info.st_ino;
+        target.mode = info.st_mode;
+        endsInFolder = false;
+        break;
+    }
+    if (endsInFolder) {
+        // "frames/." or "..": the folder held is what is named; its own
+        // folder and name are found from it.
+        if (want == Want::File) {
+            error = failure(path, EISDIR);
+            return false;
+        }
+        const std::string real = pathOfDescriptor(folder->get());
+        const std::string name = std::filesystem::path(real).filename().string();
+        if (name.empty()) {
+            error = failure(path, EBUSY);
+            return false;
+        }
+        struct stat info {};
+        fstat(folder->get(), &info);
+        target.node = folder;
+        target.name = name;
+        target.exists = true;
+        target.device = info.st_dev;
+        target.inode = info.st_ino;
+        target.mode = info.st_mode;
+        target.folder = share(openat(folder->get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (target.folder->get() < 0) {
+            error = failure(path, errno);
+            return false;
+        }
+    }
+    struct stat folderInfo {};
+    fstat(target.folder->get(), &folderInfo);
+    target.folderDevice = folderInfo.st_dev;
+    target.folderInode = folderInfo.st_ino;
+    const std::string folderPath = pathOfDescriptor(target.folder->get());
+    target.path = (folderPath == "/" ? "" : folderPath) + "/" + target.name;
+    if (target.exists) {
+        const bool isFolder = S_ISDIR(target.mode);
+        if (want == Want::File && isFolder) {
+            error = failure(path, EISDIR);
+            return false;
+        }
+        if (want == Want::Folder && !isFolder) {
+            error = failure(path, ENOTDIR);
+            return false;
+        }
+        target.direct = !S_ISREG(target.mode) && !isFolder;
+        struct stat info {};
+        info.st_mode = target.mode;
+        fstat(target.node->get(), &info);
+        target.nullDevice = isNullDevice(info);
+    }
+    return true;
+}
+
+// Opens what an O_PATH descriptor holds, as the node it is and not by its name.
+int reopen(const OutputTarget& target, int flags) {
+    const std::string proc = "/proc/self/fd/" + std::to_string(target.node->get());
+    int fd = ::open(proc.c_str(), flags);
+    if (fd < 0 && errno == ENOENT) {
+        // Without /proc: by its name in the folder held, and only if it is still the same node.
+        fd = openat(target.folder->get(), target.name.c_str(), flags | O_NOFOLLOW);
+    }
+    if (fd < 0)
+        return -1;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || info.st_dev != target.device || info.st_ino != target.inode) {
+        ::close(fd);
+        errno = ESTALE;
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+Descriptor::~Descriptor() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
 std::string randomSuffix() {
     static constexpr char LETTERS[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -73,26 +361,41 @@ std::string randomSuffix() {
     return suffix;
 }
 
-// The name the kernel resolved an open descriptor to.
-std::string pathOfDescriptor(int fd, const std::string& fallback) {
-    char link[PATH_MAX];
-    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t n = readlink(proc.c_str(), link, sizeof link - 1);
-    if (n > 0 && link[0] == '/')
-        return std::string(link, static_cast<size_t>(n));
-    char resolved[PATH_MAX];
-    return realpath(fallback.c_str(), resolved) ? std::string(resolved) : fallback;
+bool waitForReader(int fd) {
+    int waitedAfterStop = 0;
+    for (;;) {
+        pollfd ready = {fd, POLLOUT, 0};
+        if (poll(&ready, 1, FIFO_CHECK_MS) > 0)
+            return true;
+        if (pc::stopRequested() && (waitedAfterStop += FIFO_CHECK_MS) >= AFTER_STOP_MS)
+            return false;
+    }
 }
 
-bool isNullDevice(const struct stat& info) {
-    return S_ISCHR(info.st_mode) && major(info.st_rdev) == 1 && minor(info.st_rdev) == 3;
+bool resolveOutput(const std::string& path, OutputTarget& target, std::string& error) {
+    return walk(path, Want::File, target, error);
+}
+
+bool resolveOutputFolder(const std::string& path, OutputTarget& target, std::string& error) {
+    return walk(path, Want::Folder, target, error);
+}
+
+bool sameFile(const OutputTarget& a, const OutputTarget& b) {
+    if (a.exists != b.exists)
+        return false;
+    if (a.exists)
+        return a.device == b.device && a.inode == b.inode;
+    return a.folderDevice == b.folderDevice && a.folderInode == b.folderInode && a.name == b.name;
 }
 
 // A FIFO opens once it has a reader, which may take a while: a stop meanwhile
-// ends the wait (EINTR), even one that comes just before it would begin.
-int openFifo(const std::string& path) {
+// ends the wait (EINTR), even one that comes just before it would begin. The
+// node checked is opened again and again, never its name.
+int openExistingNode(const OutputTarget& target) {
+    if (!S_ISFIFO(target.mode))
+        return reopen(target, O_WRONLY | O_NOCTTY | O_CLOEXEC);
     for (;;) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        const int fd = reopen(target, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0) {
             fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
             return fd;
@@ -105,101 +408,6 @@ int openFifo(const std::string& path) {
         }
         usleep(FIFO_CHECK_MS * 1000);
     }
-}
-
-}  // namespace
-
-bool waitForReader(int fd) {
-    int waitedAfterStop = 0;
-    for (;;) {
-        pollfd ready = {fd, POLLOUT, 0};
-        if (poll(&ready, 1, FIFO_CHECK_MS) > 0)
-            return true;
-        if (pc::stopRequested() && (waitedAfterStop += FIFO_CHECK_MS) >= AFTER_STOP_MS)
-            return false;
-    }
-}
-
-// The rule the kernel applies where fs.protected_symlinks is on.
-bool plantedByAnotherUser(const std::string& path) {
-    struct stat link {};
-    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode) || link.st_uid == geteuid())
-        return false;
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "."
-                               : slash == 0               ? "/"
-                                                          : path.substr(0, slash);
-    struct stat info {};
-    if (stat(folder.c_str(), &info) != 0)
-        return false;
-    const bool shared = (info.st_mode & S_ISVTX) && (info.st_mode & S_IWOTH);
-    return shared && link.st_uid != info.st_uid;
-}
-
-bool resolveOutput(const std::string& path, OutputTarget& target, std::string& error) {
-    target = OutputTarget{};
-    if (path.empty()) {
-        error = "an output needs a name";
-        return false;
-    }
-    if (plantedByAnotherUser(path)) {
-        error = path +
-                ": a symbolic link that another user made in a shared folder; it is not "
-                "followed";
-        return false;
-    }
-    const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
-    if (fd < 0) {
-        const int openErrno = errno;
-        struct stat link {};
-        if (openErrno == ENOENT && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-            error = path + ": a symbolic link to nothing";
-            return false;
-        }
-        if (openErrno != ENOENT) {
-            error = failure(path, openErrno);
-            return false;
-        }
-        // Absolute, so that a change of directory meanwhile (into the
-        // pictures') does not move it.
-        std::error_code ignored;
-        const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
-        target.path = absolute.empty() ? path : absolute.string();
-        return true;
-    }
-    struct stat info {};
-    const bool known = fstat(fd, &info) == 0;
-    const int statErrno = errno;
-    target.path = pathOfDescriptor(fd, path);
-    ::close(fd);
-    if (!known) {
-        error = failure(path, statErrno);
-        return false;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        error = failure(path, EISDIR);
-        return false;
-    }
-    target.exists = true;
-    target.direct = !S_ISREG(info.st_mode);
-    target.nullDevice = isNullDevice(info);
-    target.device = info.st_dev;
-    target.inode = info.st_ino;
-    target.mode = info.st_mode;
-    return true;
-}
-
-bool sameFile(const OutputTarget& a, const OutputTarget& b) {
-    if (a.exists != b.exists)
-        return false;
-    if (a.exists)
-        return a.device == b.device && a.inode == b.inode;
-    std::error_code ignored;
-    const auto canonical = [&](const std::string& path) {
-        const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
-        return std::filesystem::weakly_canonical(absolute, ignored).lexically_normal();
-    };
-    return canonical(a.path) == canonical(b.path);
 }
 
 mode_t currentUmask() {
@@ -215,49 +423,126 @@ mode_t currentUmask() {
     return mask;
 }
 
+void removeAtExit(const SharedDescriptor& folder, const std::string& name) {
+    registerAtExit({folder, name});
+}
+
+void keepAtExit(const SharedDescriptor& folder, const std::string& name) {
+    unregisterAtExit(folder, name);
+}
+
 void removeAtExit(const std::string& path) {
-    static const bool registered = [] {
-        onExit(ExitStep::RemoveUnfinished, removePendingNames);
-        return true;
-    }();
-    (void)registered;
-    std::lock_guard lock(pending().mutex);
-    pending().names.push_back(path);
+    registerAtExit({nullptr, path});
 }
 
 void keepAtExit(const std::string& path) {
-    std::lock_guard lock(pending().mutex);
-    auto& names = pending().names;
-    const auto found = std::find(names.begin(), names.end(), path);
-    if (found != names.end())
-        names.erase(found);
+    unregisterAtExit(nullptr, path);
+}
+
+void removeTree(int folder, const std::string& name) {
+    if (unlinkat(folder, name.c_str(), 0) == 0 || (errno != EISDIR && errno != EPERM))
+        return;
+    const int inside =
+        openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (inside < 0)
+        return;
+    const int listed = dup(inside);
+    std::vector<std::string> names;
+    if (DIR* entries = listed >= 0 ? fdopendir(listed) : nullptr) {
+        while (const dirent* entry = readdir(entries)) {
+            const std::string entryName = entry->d_name;
+            if (entryName != "." && entryName != "..")
+                names.push_back(entryName);
+        }
+        closedir(entries);
+    } else if (listed >= 0) {
+        ::close(listed);
+    }
+    for (const std::string& entryName : names)
+        removeTree(inside, entryName);
+    ::close(inside);
+    unlinkat(folder, name.c_str(), AT_REMOVEDIR);
+}
+
+std::string makePrivateFolder(int folder, const std::string& prefix, int& error) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = prefix + randomSuffix();
+        if (mkdirat(folder, name.c_str(), 0700) == 0)
+            return name;
+        if (errno != EEXIST) {
+            error = errno;
+            return "";
+        }
+    }
+    error = EEXIST;
+    return "";
+}
+
+void holdPublishing() {
+    std::lock_guard lock(held().mutex);
+    held().holding = true;
+}
+
+bool publishOrHold(std::function<bool(std::string&)> publish, std::function<void()> discard,
+                   std::string& error) {
+    {
+        std::lock_guard lock(held().mutex);
+        if (held().holding) {
+            held().ready.emplace_back(std::move(publish), std::move(discard));
+            return true;
+        }
+    }
+    return publish(error);
+}
+
+bool publishHeld(std::string& error) {
+    std::vector<std::pair<std::function<bool(std::string&)>, std::function<void()>>> ready;
+    {
+        std::lock_guard lock(held().mutex);
+        ready.swap(held().ready);
+    }
+    // From the first name given to the last, no stop can end the process.
+    StopSignalsHeld signalsHeld;
+    for (size_t i = 0; i < ready.size(); ++i) {
+        if (!ready[i].first(error)) {
+            for (size_t rest = i + 1; rest < ready.size(); ++rest)
+                ready[rest].second();
+            return false;
+        }
+    }
+    return true;
+}
+
+void discardHeld() {
+    std::vector<std::pair<std::function<bool(std::string&)>, std::function<void()>>> ready;
+    {
+        std::lock_guard lock(held().mutex);
+        ready.swap(held().ready);
+    }
+    for (auto& output : ready)
+        output.second();
 }
 
 bool OutputFile::open(std::string& error) {
     if (!resolveOutput(path_, target_, error))
         return false;
     if (target_.direct) {
-        fd_ = S_ISFIFO(target_.mode)
-                  ? openFifo(target_.path)
-                  : ::open(target_.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        fd_ = openExistingNode(target_);
         if (fd_ < 0) {
             error = failure(path_, errno);
             return false;
         }
-        written_ = target_.path;
+        opened_ = true;
         return true;
     }
-    // Beside the target, hidden: "DIR/.NAME.part-XXXXXX".
-    const size_t slash = target_.path.find_last_of('/');
-    const std::string prefix =
-        slash == std::string::npos
-            ? "." + target_.path
-            : target_.path.substr(0, slash + 1) + "." + target_.path.substr(slash + 1);
+    // Beside the target, hidden: ".NAME.part-XXXXXX", never through a link,
+    // never over a name that exists: a plain new file with the mode the
+    // process gives new files.
+    const int folder = target_.folder->get();
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        written_ = prefix + ".part-" + randomSuffix();
-        // Never through a link, never over a name that exists: a plain new file
-        // with the mode the process gives new files.
-        fd_ = ::open(written_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        temporary_ = "." + target_.name + ".part-" + randomSuffix();
+        fd_ = openat(folder, temporary_.c_str(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd_ < 0 && errno != EEXIST) {
             error = failure(path_, errno);
             return false;
@@ -267,8 +552,9 @@ bool OutputFile::open(std::string& error) {
         error = failure(path_, EEXIST);
         return false;
     }
+    opened_ = true;
     pending_ = true;
-    removeAtExit(written_);
+    removeAtExit(target_.folder, temporary_);
     // A file that is replaced keeps its permissions, as when it is rewritten in place.
     if (target_.exists)
         fchmod(fd_, target_.mode & 0777);
@@ -301,13 +587,7 @@ bool OutputFile::write(const uint8_t* bytes, size_t size, std::string& error) {
     return true;
 }
 
-void OutputFile::closeDescriptor() {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
-}
-
-bool OutputFile::commit(std::string& error) {
+bool OutputFile::closeWritten(std::string& error) {
     const bool closed = fd_ < 0 || ::close(fd_) == 0;
     const int closeErrno = errno;
     fd_ = -1;
@@ -316,25 +596,63 @@ bool OutputFile::commit(std::string& error) {
         discard();
         return false;
     }
+    return opened_;
+}
+
+bool OutputFile::commit(std::string& error) {
+    if (!closeWritten(error))
+        return false;
     if (!pending_)
-        return !written_.empty();
-    if (std::rename(written_.c_str(), target_.path.c_str()) != 0) {
+        return true;
+    // The temporary file is the publication's now.
+    pending_ = false;
+    const SharedDescriptor folder = target_.folder;
+    const std::string from = temporary_;
+    const std::string to = target_.name;
+    const std::string shown = path_;
+    auto remove = [folder, from] {
+        unlinkat(folder->get(), from.c_str(), 0);
+        keepAtExit(folder, from);
+    };
+    auto publish = [folder, from, to, shown, remove](std::string& failed) {
+        if (renameat(folder->get(), from.c_str(), folder->get(), to.c_str()) != 0) {
+            failed = failure(shown, errno);
+            remove();
+            return false;
+        }
+        keepAtExit(folder, from);
+        return true;
+    };
+    return publishOrHold(publish, remove, error);
+}
+
+bool OutputFile::commitNow(std::string& error) {
+    if (!closeWritten(error))
+        return false;
+    if (!pending_)
+        return true;
+    pending_ = false;
+    if (renameat(target_.folder->get(), temporary_.c_str(), target_.folder->get(),
+                 target_.name.c_str()) != 0) {
         error = failure(path_, errno);
-        discard();
+        unlinkat(target_.folder->get(), temporary_.c_str(), 0);
+        keepAtExit(target_.folder, temporary_);
         return false;
     }
-    pending_ = false;
-    keepAtExit(written_);
+    keepAtExit(target_.folder, temporary_);
     return true;
 }
 
 void OutputFile::discard() {
-    closeDescriptor();
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    opened_ = false;
     if (!pending_)
         return;
     pending_ = false;
-    ::unlink(written_.c_str());
-    keepAtExit(written_);
+    unlinkat(target_.folder->get(), temporary_.c_str(), 0);
+    keepAtExit(target_.folder, temporary_);
 }
 
 bool AtomicOutputFile::open(std::string& error) {
@@ -383,12 +701,41 @@ void AtomicOutputFile::discard() {
     output_.discard();
 }
 
+bool writeNewFileIn(int folder, const std::string& name, const std::vector<uint8_t>& bytes,
+                    std::string& error, const std::string& shownName) {
+    const int fd =
+        openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = failure(shownName, errno);
+        return false;
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = failure(shownName, n < 0 ? errno : ENOSPC);
+            ::close(fd);
+            unlinkat(folder, name.c_str(), 0);
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0) {
+        error = failure(shownName, errno);
+        unlinkat(folder, name.c_str(), 0);
+        return false;
+    }
+    return true;
+}
+
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
                          std::string& error) {
     OutputFile output(path);
     if (!output.open(error))
         return false;
-    return output.write(bytes.data(), bytes.size(), error) && output.commit(error);
+    return output.write(bytes.data(), bytes.size(), error) && output.commitNow(error);
 }
 
 }  // namespace frontend

@@ -1,7 +1,8 @@
 #include "frontends/common/stop_signals.h"
 
+#include <pthread.h>
+
 #include <atomic>
-#include <csignal>
 
 #include "platform/emulated/emulator.h"
 
@@ -20,7 +21,7 @@ void installStopSignals() {
     struct sigaction action = {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP})
+    for (int signalNumber : STOP_SIGNALS)
         sigaction(signalNumber, &action, nullptr);
 }
 
@@ -30,6 +31,18 @@ int stopSignalStatus() {
 
 int exitStatusAfterShow(int showStatus) {
     return pc::stopRequested() ? pc::stopExitStatus() : showStatus;
+}
+
+StopSignalsHeld::StopSignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signalNumber : STOP_SIGNALS)
+        sigaddset(&held, signalNumber);
+    pthread_sigmask(SIG_BLOCK, &held, &previous_);
+}
+
+StopSignalsHeld::~StopSignalsHeld() {
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 
 }  // namespace frontend

@@ -1,38 +1,47 @@
 #include "frontends/render/frame_folder.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+#include <memory>
 #include <utility>
 #include <vector>
-
-#include "frontends/common/file_output.h"
 
 namespace render {
 
 namespace {
 
-namespace fs = std::filesystem;
+using frontend::SharedDescriptor;
 
 std::string failure(const std::string& path, int error) {
     return path + ": " + std::strerror(error);
 }
 
-std::vector<std::string> framesIn(const std::string& directory) {
+std::vector<std::string> framesIn(int folder) {
     std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(directory, error)) {
-        const std::string name = entry.path().filename().string();
-        if (isFrameName(name))
-            names.push_back(name);
+    const int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = listed >= 0 ? fdopendir(listed) : nullptr;
+    if (!entries) {
+        if (listed >= 0)
+            close(listed);
+        return names;
     }
+    while (const dirent* entry = readdir(entries)) {
+        if (isFrameName(entry->d_name))
+            names.emplace_back(entry->d_name);
+    }
+    closedir(entries);
     return names;
+}
+
+SharedDescriptor openFolder(int parent, const std::string& name) {
+    return std::make_shared<const frontend::Descriptor>(
+        openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 }  // namespace
@@ -49,49 +58,39 @@ FrameFolder::FrameFolder(std::string directory, bool replace)
         directory_.pop_back();
 }
 
-bool FrameFolder::makeTemporary(const std::string& parent, std::string& error) {
-    const std::string name = fs::path(directory_).filename().string();
-    std::string pattern = parent + "/." + (name.empty() ? "frames" : name) + ".part-XXXXXX";
+bool FrameFolder::makeTemporary(const SharedDescriptor& parent, std::string& error) {
     // Private until it is moved into place: nobody else can plant anything in it.
-    if (!mkdtemp(pattern.data())) {
-        error = failure(directory_, errno);
+    int made = 0;
+    const std::string name =
+        frontend::makePrivateFolder(parent->get(), "." + target_.name + ".part-", made);
+    if (name.empty()) {
+        error = failure(directory_, made);
         return false;
     }
-    temporary_ = pattern;
-    frontend::removeAtExit(temporary_);
+    temporaryParent_ = parent;
+    temporaryName_ = name;
+    frontend::removeAtExit(parent, name);
+    temporary_ = openFolder(parent->get(), name);
+    if (temporary_->get() < 0) {
+        error = failure(directory_, errno);
+        discard();
+        return false;
+    }
     return true;
 }
 
 bool FrameFolder::open(std::string& error) {
-    if (frontend::plantedByAnotherUser(directory_)) {
-        error = directory_ +
-                ": a symbolic link that another user made in a shared folder; it is not "
-                "followed";
+    if (!frontend::resolveOutputFolder(directory_, target_, error))
+        return false;
+    // Made at the end: the temporary folder is renamed to it.
+    if (!target_.exists)
+        return makeTemporary(target_.folder, error);
+    folder_ = openFolder(target_.node->get(), ".");
+    if (folder_->get() < 0) {
+        error = failure(directory_, errno);
         return false;
     }
-    struct stat info {};
-    if (stat(directory_.c_str(), &info) != 0) {
-        const int statErrno = errno;
-        struct stat link {};
-        if (statErrno == ENOENT && lstat(directory_.c_str(), &link) == 0) {
-            error = directory_ + ": a symbolic link to nothing";
-            return false;
-        }
-        if (statErrno != ENOENT) {
-            error = failure(directory_, statErrno);
-            return false;
-        }
-        // Made at the end: the temporary folder is renamed to it.
-        exists_ = false;
-        const fs::path parent = fs::path(directory_).parent_path();
-        return makeTemporary(parent.empty() ? "." : parent.string(), error);
-    }
-    if (!S_ISDIR(info.st_mode)) {
-        error = failure(directory_, ENOTDIR);
-        return false;
-    }
-    exists_ = true;
-    if (!replace_ && !framesIn(directory_).empty()) {
+    if (!replace_ && !framesIn(folder_->get()).empty()) {
         error = directory_ +
                 " holds frames already (frame-*.png); give --overwrite to replace them, or "
                 "choose an empty folder";
@@ -100,69 +99,86 @@ bool FrameFolder::open(std::string& error) {
     // Beside the folder where that is on the same file system and writable;
     // else inside it (a folder at the top of a file system, or in one that
     // cannot be written, as "." often is in a home directory).
-    std::error_code ignored;
-    const fs::path real = fs::canonical(directory_, ignored);
-    if (!real.empty() && real.has_parent_path() && real != real.root_path()) {
-        struct stat parentInfo {};
-        const std::string parent = real.parent_path().string();
-        std::string besideError;
-        if (stat(parent.c_str(), &parentInfo) == 0 && parentInfo.st_dev == info.st_dev &&
-            access(parent.c_str(), W_OK) == 0 && makeTemporary(parent, besideError)) {
-            return true;
-        }
+    struct stat parent {};
+    std::string besideError;
+    if (fstat(target_.folder->get(), &parent) == 0 && parent.st_dev == target_.device &&
+        target_.folderInode != target_.inode &&
+        faccessat(target_.folder->get(), ".", W_OK, 0) == 0 &&
+        makeTemporary(target_.folder, besideError)) {
+        return true;
     }
-    return makeTemporary(real.empty() ? directory_ : real.string(), error);
+    return makeTemporary(folder_, error);
 }
 
 bool FrameFolder::commit(std::string& error) {
-    if (temporary_.empty())
+    if (!temporary_)
         return false;
-    // A plain new folder's mode, now that it is complete.
-    if (!exists_) {
-        chmod(temporary_.c_str(), 0777 & ~frontend::currentUmask());
-        if (std::rename(temporary_.c_str(), directory_.c_str()) != 0) {
-            error = failure(directory_, errno);
-            discard();
-            return false;
-        }
-        frontend::keepAtExit(temporary_);
-        temporary_.clear();
-        return true;
-    }
-    if (replace_) {
-        for (const std::string& name : framesIn(directory_)) {
-            const std::string old = directory_ + "/" + name;
-            if (::unlink(old.c_str()) != 0 && errno != ENOENT) {
-                error = failure(old, errno);
-                discard();
+    // The temporary folder is the publication's now.
+    const SharedDescriptor parent = temporaryParent_;
+    const std::string name = temporaryName_;
+    const SharedDescriptor temporary = temporary_;
+    temporary_.reset();
+    temporaryParent_.reset();
+    auto remove = [parent, name] {
+        frontend::removeTree(parent->get(), name);
+        frontend::keepAtExit(parent, name);
+    };
+    const std::string shown = directory_;
+    if (!target_.exists) {
+        // A plain new folder's mode, now that it is complete; never over
+        // anything that took the name meanwhile.
+        const SharedDescriptor into = target_.folder;
+        const std::string to = target_.name;
+        fchmod(temporary->get(), 0777 & ~frontend::currentUmask());
+        auto publish = [parent, name, into, to, shown, remove](std::string& failed) {
+            if (renameat2(parent->get(), name.c_str(), into->get(), to.c_str(), RENAME_NOREPLACE) !=
+                0) {
+                failed = failure(shown, errno);
+                remove();
                 return false;
             }
-        }
+            frontend::keepAtExit(parent, name);
+            return true;
+        };
+        return frontend::publishOrHold(publish, remove, error);
     }
-    std::vector<std::string> moved;
-    for (const std::string& name : framesIn(temporary_)) {
-        const std::string to = directory_ + "/" + name;
-        if (std::rename((temporary_ + "/" + name).c_str(), to.c_str()) != 0) {
-            error = failure(to, errno);
-            // Not half a sequence either.
-            for (const std::string& done : moved)
-                ::unlink(done.c_str());
-            discard();
-            return false;
+    const SharedDescriptor folder = folder_;
+    const bool replace = replace_;
+    auto publish = [folder, temporary, replace, shown, remove](std::string& failed) {
+        if (replace) {
+            for (const std::string& old : framesIn(folder->get())) {
+                if (unlinkat(folder->get(), old.c_str(), 0) != 0 && errno != ENOENT) {
+                    failed = failure(shown + "/" + old, errno);
+                    remove();
+                    return false;
+                }
+            }
         }
-        moved.push_back(to);
-    }
-    discard();
-    return true;
+        std::vector<std::string> moved;
+        for (const std::string& frame : framesIn(temporary->get())) {
+            if (renameat(temporary->get(), frame.c_str(), folder->get(), frame.c_str()) != 0) {
+                failed = failure(shown + "/" + frame, errno);
+                // Not half a sequence either.
+                for (const std::string& done : moved)
+                    unlinkat(folder->get(), done.c_str(), 0);
+                remove();
+                return false;
+            }
+            moved.push_back(frame);
+        }
+        remove();
+        return true;
+    };
+    return frontend::publishOrHold(publish, remove, error);
 }
 
 void FrameFolder::discard() {
-    if (temporary_.empty())
+    if (!temporaryParent_)
         return;
-    std::error_code ignored;
-    fs::remove_all(temporary_, ignored);
-    frontend::keepAtExit(temporary_);
-    temporary_.clear();
+    temporary_.reset();
+    frontend::removeTree(temporaryParent_->get(), temporaryName_);
+    frontend::keepAtExit(temporaryParent_, temporaryName_);
+    temporaryParent_.reset();
 }
 
 }  // namespace render

@@ -10,18 +10,21 @@ namespace render {
 struct NamedOutput {
     std::string option;  // "--gif", for messages
     std::string path;
+    bool folder = false;  // a folder of frames rather than a file
 };
 
+// What the show reads: "the picture", "the font", for messages.
 struct NamedInput {
-    std::string what;  // "the picture", "the font", for messages
+    std::string what;
     std::string path;
 };
 
-// Refuses, saying why, an output that names one of `inputs` (the pictures,
-// the font), the same file as another output, a directory, or a link to
-// nothing. Outputs into the null device may share it.
+// Refuses, saying why, an output that names one of `inputs`, the same file as
+// another output, a directory, or a link to nothing; and one in the folder
+// `pictureFolder` under a picture's name in any case, which the show would
+// take for the picture the next time. Outputs into the null device may share it.
 bool checkOutputs(const std::vector<NamedOutput>& outputs, const std::vector<NamedInput>& inputs,
-                  std::string& error);
+                  const std::string& pictureFolder, std::string& error);
 
 // Whether `path` is where this process's standard output goes (other than
 // the null device).

@@ -42,15 +42,16 @@ bool PngSequence::writePending(std::string& error) {
     std::vector<std::string> failures(pending_.size());
     parallelFor(pending_.size(), [&](size_t i) {
         const Pending& frame = pending_[i];
-        const std::string path = folder_.temporary() + "/" + frame.name;
-        if (!frontend::writeIndexedPng(path, frame.pixels.data(), scaler_.width(), scaler_.height(),
-                                       frame.colours, failures[i])) {
-            // The message names the frame in DIR: the temporary folder goes.
-            if (failures[i].rfind(path, 0) == 0)
-                failures[i].replace(0, path.size(), folder_.directory() + "/" + frame.name);
-            if (failures[i].empty())
-                failures[i] = path + ": cannot be written";
-        }
+        // The message names the frame in DIR: the temporary folder goes.
+        const std::string shown = folder_.directory() + "/" + frame.name;
+        const std::vector<uint8_t> png = frontend::encodeIndexedPng(
+            frame.pixels.data(), scaler_.width(), scaler_.height(), frame.colours);
+        if (png.empty())
+            failures[i] = shown + ": there is not enough memory to encode the picture";
+        else if (!frontend::writeNewFileIn(folder_.temporary(), frame.name, png, failures[i],
+                                           shown) &&
+                 failures[i].empty())
+            failures[i] = shown + ": cannot be written";
     });
     pending_.clear();
     pendingBytes_ = 0;

@@ -318,13 +318,15 @@ std::string outputPathsError(const Options& options) {
         if (!path.empty())
             outputs.push_back({option, path});
     }
+    if (options.frame < 0 && !options.pngPath.empty())
+        outputs.push_back({"--png", options.pngPath, true});
     std::vector<render::NamedInput> inputs;
     for (const std::string& picture : frontend::picturePaths(options.dataDir))
         inputs.push_back({"the picture", picture});
     if (!options.fontPath.empty())
         inputs.push_back({"the font", options.fontPath});
     std::string error;
-    if (!render::checkOutputs(outputs, inputs, error))
+    if (!render::checkOutputs(outputs, inputs, options.dataDir, error))
         return error;
     // The ROM font is written alone, with no show and none of its text.
     if (!options.romFontPath.empty())
@@ -338,9 +340,9 @@ std::string outputPathsError(const Options& options) {
     return "";
 }
 
-// The trace, kept when the show ends by itself, its start-up failures too
-// (they end the process from inside it); the temporary file goes when the
-// show is stopped from outside and when an export fails.
+// The trace, kept when the show ends by itself; the temporary file goes when
+// the show is stopped from outside, when an export fails, and when the show
+// fails to start (it ends the process from inside then).
 struct Trace {
     explicit Trace(const std::string& path) : file(path) {}
     frontend::OutputFile file;
@@ -356,17 +358,12 @@ struct Trace {
     }
 };
 
-// At exit from inside the show (its start-up failures): the trace is kept,
-// but for a stop before the show began, which keeps nothing.
-void settleTraceAtExit(Trace& trace, const frontend::ProgramEntry& entry) {
-    if (pc::stopRequested()) {
-        trace.writer->flush();
-        trace.file.discard();
-        return;
-    }
-    std::string error;
-    if (!trace.keep(error))
-        entry.say(error);
+// At exit from inside the show (its start-up failures, or a stop before it
+// began): a failed run keeps nothing, though a reader at the other end of a
+// pipe gets all there was.
+void settleTraceAtExit(Trace& trace) {
+    trace.writer->flush();
+    trace.file.discard();
 }
 
 // The outputs asked for beside the ROM font, the show that feeds them, and
@@ -393,6 +390,9 @@ class Render {
 // no show: then they are written here, and the status comes back.
 std::optional<int> Render::openOutputs() {
     std::string error;
+    // Every output is written whole under its temporary name and given its
+    // name only once all are: a run that fails or is stopped leaves none.
+    frontend::holdPublishing();
     if (!options_.tracePath.empty()) {
         trace_ = std::make_unique<Trace>(options_.tracePath);
         if (!trace_->file.open(error))
@@ -406,7 +406,8 @@ std::optional<int> Render::openOutputs() {
             return entry_.fail(error);
         if (options_.gifPath.empty() && options_.webpPath.empty() && options_.pngPath.empty() &&
             options_.videoPath.empty() && !trace_) {
-            if (!subtitles_->finish(options_.from, expectedFrames(options_), error))
+            if (!subtitles_->finish(options_.from, expectedFrames(options_), error) ||
+                !frontend::publishHeld(error))
                 return entry_.fail(error);
             return 0;
         }
@@ -429,8 +430,7 @@ int Render::run() {
         expectedFrames(options_));
     RenderMonitor monitor(options_, trace_ ? trace_->writer.get() : nullptr, exports_, progress);
     if (trace_)
-        frontend::onExit(frontend::ExitStep::SettleOutputs,
-                         [this] { settleTraceAtExit(*trace_, entry_); });
+        frontend::onExit(frontend::ExitStep::SettleOutputs, [this] { settleTraceAtExit(*trace_); });
     frontend::PlayOptions play = entry_.playOptions();
     play.startFrame = 0;  // a clip is cut from the whole show's frames
     play.quiet = options_.quiet;
@@ -445,6 +445,7 @@ int Render::giveUp(const std::string& message, render::ProgressLine& progress) {
     progress.clear();
     exports_.sinks.clear();
     trace_.reset();
+    frontend::discardHeld();
     // Said even though the failure stopped the show: the stop was its own.
     entry_.say(message);
     return frontend::EXIT_FAILED;
@@ -465,6 +466,7 @@ int Render::finish(int status, const RenderMonitor& monitor, render::ProgressLin
     // ended well, so the status is the stop's.
     const auto stopped = [&] {
         progress.clear();
+        frontend::discardHeld();
         return pc::stopExitStatus();
     };
     if (stoppedFromOutside())
@@ -485,6 +487,11 @@ int Render::finish(int status, const RenderMonitor& monitor, render::ProgressLin
                             std::min(monitor.framesShown(), expectedFrames(options_)), error))
         return giveUp(error, progress);
     if (trace_ && !trace_->keep(error))
+        return giveUp(error, progress);
+    if (stoppedFromOutside())
+        return stopped();
+    // With the stop signals held back from the first name to the last.
+    if (!frontend::publishHeld(error))
         return giveUp(error, progress);
     progress.finish(monitor.frames());
     return status;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "frontends/common/picture_shape.h"
+#include "frontends/render/video_file_check.h"
 #include "platform/emulated/emulator.h"
 
 extern char** environ;
@@ -27,6 +29,14 @@ constexpr int PIPE_BYTES = 1 << 20;
 constexpr int KILL_AFTER_MS = 2000;
 // How often a write that waits for ffmpeg looks whether the show was stopped.
 constexpr int STOP_CHECK_MS = 50;
+// Where ffmpeg finds the private folder, or the device or FIFO it writes into.
+constexpr int ENCODER_OUTPUT_FD = 3;
+// The video's name in the private folder.
+const char* const WORK_FILE[2] = {"video.mp4", "video.mkv"};
+
+std::string failure(const std::string& path, int error) {
+    return path + ": " + std::strerror(error);
+}
 }  // namespace
 
 std::string findOnPath(const std::string& program) {
@@ -39,7 +49,9 @@ std::string findOnPath(const std::string& program) {
             end = directories.size();
         const std::string directory = end > start ? directories.substr(start, end - start) : ".";
         const std::string candidate = directory + "/" + program;
-        if (access(candidate.c_str(), X_OK) == 0)
+        struct stat info {};
+        if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            access(candidate.c_str(), X_OK) == 0)
             return candidate;
         start = end + 1;
     }
@@ -119,6 +131,9 @@ std::vector<std::string> ffmpegArguments(int width, int height, const std::strin
     }
     if (encoding.matroska)
         arguments.insert(arguments.end(), {"-f", "matroska", "-y", output});
+    else if (encoding.streamed)
+        arguments.insert(arguments.end(),
+                         {"-movflags", "frag_keyframe+empty_moov", "-f", "mp4", "-y", output});
     else
         arguments.insert(arguments.end(), {"-movflags", "+faststart", "-f", "mp4", "-y", output});
     return arguments;
@@ -127,42 +142,36 @@ std::vector<std::string> ffmpegArguments(int width, int height, const std::strin
 VideoExport::~VideoExport() {
     if (child_ > 0)
         stopEncoder(true);
-    removeSubtitleFiles();
+    removeWork();
 }
 
 bool VideoExport::writeSubtitleFiles(std::string& error) {
-    if (subtitles_.empty())
-        return true;
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kelvinos2-subtitles-XXXXXX";
-    if (!mkdtemp(pattern.data())) {
-        error = "cannot make a folder for the video's subtitles in " +
-                pattern.substr(0, pattern.rfind('/')) + ": " + std::strerror(errno);
-        return false;
-    }
-    subtitleDirectory_ = pattern;
-    frontend::removeAtExit(subtitleDirectory_);
     for (size_t i = 0; i < subtitles_.size(); ++i) {
-        const std::string file =
-            subtitleDirectory_ + "/" + std::to_string(i) + "-" + subtitles_[i].language + ".srt";
+        const std::string file = std::to_string(i) + "-" + subtitles_[i].language + ".srt";
         const std::string& text = subtitles_[i].subRip;
-        if (!frontend::writeFileAtomically(file, std::vector<uint8_t>(text.begin(), text.end()),
-                                           error))
+        if (!frontend::writeNewFileIn(work_->get(), file,
+                                      std::vector<uint8_t>(text.begin(), text.end()), error,
+                                      output_.path() + " (subtitles)"))
             return false;
-        subtitleFiles_.push_back(file);
+        subtitleFiles_.push_back("/proc/self/fd/" + std::to_string(ENCODER_OUTPUT_FD) + "/" + file);
     }
     return true;
 }
 
-void VideoExport::removeSubtitleFiles() {
-    if (subtitleDirectory_.empty())
-        return;
-    for (const std::string& file : subtitleFiles_)
-        unlink(file.c_str());
-    rmdir(subtitleDirectory_.c_str());
-    frontend::keepAtExit(subtitleDirectory_);
-    subtitleDirectory_.clear();
+void VideoExport::removeWork() {
     subtitleFiles_.clear();
+    if (!work_)
+        return;
+    work_.reset();
+    frontend::removeTree(target_.folder->get(), workName_);
+    frontend::keepAtExit(target_.folder, workName_);
+}
+
+std::string VideoExport::encoderOutput() const {
+    const std::string fd = std::to_string(ENCODER_OUTPUT_FD);
+    if (output_.direct())
+        return "pipe:" + fd;
+    return "/proc/self/fd/" + fd + "/" + WORK_FILE[encoding_.matroska];
 }
 
 bool VideoExport::open(std::string& error) {
@@ -177,10 +186,38 @@ bool VideoExport::open(std::string& error) {
         error = "a video needs an even width and height";
         return false;
     }
-    // ffmpeg writes the file by name; this process only names and renames it.
-    if (!output_.open(error))
+    if (!frontend::resolveOutput(output_.path(), target_, error))
         return false;
-    output_.closeDescriptor();
+    if (target_.direct) {
+        // ffmpeg writes into the very device or FIFO checked, through our descriptor.
+        encoding_.streamed = true;
+        if (!output_.open(error))
+            return false;
+        if (!output_.direct()) {
+            // Swapped for a file between two looks: nothing is written to either.
+            error = output_.path() + ": it changed while it was being opened";
+            output_.discard();
+            return false;
+        }
+        return true;
+    }
+    // ffmpeg writes by name, but only inside a private folder beside the file,
+    // reached through its descriptor: no part of the path can be swapped.
+    int made = 0;
+    workName_ =
+        frontend::makePrivateFolder(target_.folder->get(), "." + target_.name + ".part-", made);
+    if (workName_.empty()) {
+        error = failure(output_.path(), made);
+        return false;
+    }
+    frontend::removeAtExit(target_.folder, workName_);
+    work_ = std::make_shared<const frontend::Descriptor>(openat(
+        target_.folder->get(), workName_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (work_->get() < 0) {
+        error = failure(output_.path(), errno);
+        removeWork();
+        return false;
+    }
     return writeSubtitleFiles(error);
 }
 
@@ -202,15 +239,25 @@ bool VideoExport::startEncoder(std::string& error) {
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+    // Kept clear of the descriptors dup2 fills, so that each is set up once.
+    const int outputFd = fcntl(output_.direct() ? output_.fd() : work_->get(), F_DUPFD_CLOEXEC, 10);
+    if (outputFd < 0) {
+        error = std::string("cannot start ffmpeg: ") + std::strerror(errno);
+        close(ends[0]);
+        close(ends[1]);
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        return false;
+    }
+    posix_spawn_file_actions_adddup2(&actions, outputFd, ENCODER_OUTPUT_FD);
     // Standard output stays the show's.
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
 
     std::vector<std::string> languages;
     for (const SubtitleTrack& track : subtitles_)
         languages.push_back(track.language);
-    const std::vector<std::string> arguments =
-        ffmpegArguments(scaler_.width(), scaler_.height(), output_.writtenPath(), subtitleFiles_,
-                        languages, encoding_);
+    const std::vector<std::string> arguments = ffmpegArguments(
+        scaler_.width(), scaler_.height(), encoderOutput(), subtitleFiles_, languages, encoding_);
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -220,6 +267,7 @@ bool VideoExport::startEncoder(std::string& error) {
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(ends[0]);
+    close(outputFd);
     if (spawned != 0) {
         close(ends[1]);
         child_ = -1;
@@ -241,39 +289,41 @@ int VideoExport::stopEncoder(bool kill) {
     pipe_ = -1;
     if (child_ <= 0)
         return -1;
-    int status = 0;
-    pid_t ended = 0;
     // ffmpeg finishes the file once its input ends, which may take a while:
     // a stop meanwhile ends it too. Looked at now and then rather than
     // waited on, since a stop that comes just before the wait would not
-    // interrupt it.
-    while (!kill && ended == 0) {
-        ended = waitpid(child_, &status, WNOHANG);
-        if (ended < 0 && errno == EINTR)
-            ended = 0;
-        if (ended == 0 && pc::stopRequested())
+    // interrupt it. It is left unreaped until its group was signalled, so
+    // that the group's number cannot go to another meanwhile.
+    const auto ended = [this] {
+        siginfo_t info = {};
+        return waitid(P_PID, static_cast<id_t>(child_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == child_;
+    };
+    bool done = ended();
+    while (!kill && !done) {
+        if (pc::stopRequested())
             kill = true;
-        else if (ended == 0)
+        else
             usleep(STOP_CHECK_MS * 1000);
+        done = ended();
     }
-    if (kill && ended == 0) {
-        // One that does not end when asked is ended.
-        ::kill(child_, SIGTERM);
-        for (int wait = 0; wait < KILL_AFTER_MS && ended == 0; wait += 10) {
-            ended = waitpid(child_, &status, WNOHANG);
-            if (ended == 0)
-                usleep(10'000);
+    if (kill) {
+        // ffmpeg and all it started (a wrapper's children too) are one group:
+        // it is asked to end, then ended.
+        ::kill(-child_, SIGTERM);
+        for (int wait = 0; wait < KILL_AFTER_MS && !done; wait += 10) {
+            usleep(10'000);
+            done = ended();
         }
-        if (ended == 0)
-            ::kill(child_, SIGKILL);
-        if (ended <= 0) {
-            while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
-            }
-        }
+        ::kill(-child_, SIGKILL);
+    }
+    int status = 0;
+    while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
     }
     child_ = -1;
     if (kill) {
         output_.discard();
+        removeWork();
         return -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -318,19 +368,57 @@ bool VideoExport::finish(long /*frameCount*/, std::string& error) {
         return false;
     }
     const int status = stopEncoder(false);
-    removeSubtitleFiles();
     if (pc::stopRequested()) {
         error = "stopped";
         output_.discard();
+        removeWork();
         return false;
     }
     if (status != 0) {
         error = output_.path() + ": ffmpeg failed" +
                 (status > 0 ? " (exit status " + std::to_string(status) + ")" : "");
         output_.discard();
+        removeWork();
         return false;
     }
-    return output_.commit(error);
+    if (output_.direct())
+        return output_.commit(error);
+    // ffmpeg's status alone does not tell: it may end well after a write failed.
+    const char* name = WORK_FILE[encoding_.matroska];
+    const int video = openat(work_->get(), name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    std::string problem = "ffmpeg made no file";
+    const bool whole = video >= 0 && isWholeVideo(video, encoding_.matroska, problem);
+    if (video >= 0)
+        close(video);
+    if (!whole) {
+        error = output_.path() + ": ffmpeg did not finish the video: " + problem;
+        removeWork();
+        return false;
+    }
+    // The private folder is the publication's now: the video is renamed out
+    // of it to its name, and the folder goes.
+    const frontend::SharedDescriptor work = work_;
+    const frontend::SharedDescriptor folder = target_.folder;
+    const std::string workName = workName_;
+    const std::string to = target_.name;
+    const std::string shown = output_.path();
+    const std::string from = std::string(name);
+    const mode_t mode = target_.exists ? (target_.mode & 0777) : (0666 & ~frontend::currentUmask());
+    fchmodat(work->get(), name, mode, 0);
+    work_.reset();
+    subtitleFiles_.clear();
+    auto remove = [folder, workName] {
+        frontend::removeTree(folder->get(), workName);
+        frontend::keepAtExit(folder, workName);
+    };
+    auto publish = [work, folder, from, to, shown, remove](std::string& failed) {
+        const bool moved = renameat(work->get(), from.c_str(), folder->get(), to.c_str()) == 0;
+        if (!moved)
+            failed = failure(shown, errno);
+        remove();
+        return moved;
+    };
+    return frontend::publishOrHold(publish, remove, error);
 }
 
 }  // namespace render

@@ -15,7 +15,8 @@
 
 namespace render {
 
-// The full path of `program` found on PATH, or "" if it is not there.
+// The full path of `program` found on PATH, or "" if it is not there. As a
+// shell looks, a folder or a file that cannot be run is passed over.
 std::string findOnPath(const std::string& program);
 
 // A soft subtitle track of the video: SubRip text, and its ISO 639-2 language tag.
@@ -36,6 +37,9 @@ struct VideoEncoding {
     // ...and then, when set, scales that in one area-averaging step to this size.
     int width = 0;
     int height = 0;
+    // Into a pipe or a FIFO, which cannot be gone back over: an MP4 in
+    // fragments, its index first.
+    bool streamed = false;
 };
 
 // The default video's picture: 1440 x 1080 (4:3), each of the screen's pixels
@@ -47,7 +51,7 @@ VideoEncoding defaultVideoEncoding(bool aspect, bool matroska);
 bool isMatroskaName(const std::string& path);
 
 // The argument vector that turns width x height RGB frames on standard input
-// into the video file `output`, made as `encoding` says, with the SubRip files
+// into the video file `output` (a name, or pipe:N), made as `encoding` says, with the SubRip files
 // `subtitleFiles` as soft tracks tagged with `languages` (one each, in the
 // same order).
 std::vector<std::string> ffmpegArguments(int width, int height, const std::string& output,
@@ -62,23 +66,31 @@ class VideoExport : public FrameSink {
                 VideoEncoding encoding = {})
         : output_(path), scaler_(size), subtitles_(std::move(subtitles)), encoding_(encoding) {}
     ~VideoExport() override;
-    // Finds ffmpeg, creates the file's temporary name and writes the subtitle
-    // tracks where ffmpeg reads them; on failure sets `error`. ffmpeg itself
+    // Finds ffmpeg, makes the private folder beside the file that ffmpeg
+    // writes the video and reads the subtitle tracks in (or opens the device
+    // or FIFO, once it has a reader); on failure sets `error`. ffmpeg itself
     // starts with the first frame.
     bool open(std::string& error);
     // False with an empty `error` when the show was stopped from outside
     // while a frame was being handed over.
     bool take(const Frame& frame, std::string& error) override;
+    // Fails, leaving nothing, unless the file ffmpeg made is whole.
     bool finish(long frameCount, std::string& error) override;
 
   private:
     bool startEncoder(std::string& error);
-    // Closes the pipe and waits for ffmpeg; its exit status, or -1.
+    // Closes the pipe and waits for ffmpeg; its exit status, or -1. `kill`:
+    // ends it and everything it started first.
     int stopEncoder(bool kill);
     bool writeSubtitleFiles(std::string& error);
-    void removeSubtitleFiles();
+    void removeWork();
+    // What ffmpeg is told to write: a name in the private folder, or the descriptor.
+    std::string encoderOutput() const;
 
-    frontend::OutputFile output_;
+    frontend::OutputFile output_;  // a device or FIFO, written into directly
+    frontend::OutputTarget target_;
+    frontend::SharedDescriptor work_;  // the private folder, while it is ours
+    std::string workName_;
     FrameScaler scaler_;
     std::string program_;
     pid_t child_ = -1;
@@ -86,7 +98,6 @@ class VideoExport : public FrameSink {
     std::vector<uint8_t> scaled_;
     std::vector<SubtitleTrack> subtitles_;
     VideoEncoding encoding_;
-    std::string subtitleDirectory_;  // a private temporary folder, while ffmpeg may read it
     std::vector<std::string> subtitleFiles_;
 };
 

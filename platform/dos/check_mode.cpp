@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/dos/digest_log.h"
+#include "platform/dos/dos_calls.h"
 #include "platform/dos/libc_internal.h"
 #include "platform/pc.h"
 
@@ -101,8 +102,12 @@ void checkFinish(const uint8_t* font) {
     }
     bool ok = writeWholeFile("CHECK.TXT", reinterpret_cast<const uint8_t*>(log.text), log.length);
     ok = writeWholeFile("CHECK.FNT", font, pc::ROM_FONT_BYTES) && ok;
-    if (!ok)
+    if (!ok) {
+        // Records that could not be kept are a failed run, whatever the show ended with.
         writeConsoleText("Nao foi possivel gravar CHECK.TXT e CHECK.FNT.\n");
+        flushConsole();
+        terminate(1);
+    }
 }
 
 }  // namespace dos

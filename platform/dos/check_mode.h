@@ -27,7 +27,8 @@ void checkKey(uint8_t key);
 // a test can see that the program put it back.
 void checkVector(uint8_t vector, uint32_t atStart, uint32_t atEnd);
 
-// Writes CHECK.TXT and CHECK.FNT (`font`, ROM_FONT_BYTES bytes).
+// Writes CHECK.TXT and CHECK.FNT (`font`, ROM_FONT_BYTES bytes); ends the
+// program with status 1 if they cannot be written.
 void checkFinish(const uint8_t* font);
 
 }  // namespace dos

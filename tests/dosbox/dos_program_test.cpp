@@ -246,6 +246,17 @@ TEST(DosProgram, AMissingPictureIsNamedAndEndsWithStatus1) {
     expectVectorsPutBack(dos);
 }
 
+// Records that cannot be written (CHECK.FNT is a folder on the drive) are a
+// failed run: the program says so and ends with status 1, though the show ended well.
+TEST(DosProgram, RecordsThatCannotBeWrittenEndWithStatus1) {
+    TemporaryDirectory dir;
+    fs::create_directories(dir.file("c/CHECK.FNT"));
+    const DosRun dos = runInDosBox(dir, " /CHECK /KEY:3:27");
+    EXPECT_EQ(dos.status, 1);
+    EXPECT_NE(dos.output.find("Nao foi possivel gravar CHECK.TXT e CHECK.FNT."), std::string::npos)
+        << dos.output;
+}
+
 // DOSBox's LOADFIX takes conventional memory away (of about 630 KB), so that
 // the program starts in a smaller block. Below 64 KB it cannot even set up
 // its segment; with the segment but too little above it, the show's
