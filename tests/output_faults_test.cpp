@@ -156,8 +156,9 @@ struct SharedAndPrivate {
 void fifoSwappedWhileTheRendererWaits() {
     TemporaryDirectory pictures;
     export_testing::writeShowPictures(pictures.path());
-    for (const auto& [option, name, signature] : {std::tuple{"--subtitle-file", "words.vtt", "WEBVTT"},
-                                                  std::tuple{"--gif", "show.gif", "GIF89a"}}) {
+    for (const auto& [option, name, signature] :
+         {std::tuple{"--subtitle-file", "words.vtt", "WEBVTT"},
+          std::tuple{"--gif", "show.gif", "GIF89a"}}) {
         SCOPED_TRACE(option);
         SharedAndPrivate place;
         const std::string fifo = place.shared + "/" + name;
