@@ -71,7 +71,7 @@ void prepareShow() {
 
 // Takes the show's effects and shows nothing; a palette load in one call, as
 // the renderer takes it.
-class NoMonitor : public pc::Monitor {
+class NoMonitor : public emulator::Monitor {
   public:
     void modeSet(uint8_t) override {}
     void portWritten(uint16_t, uint8_t) override {}
@@ -82,7 +82,7 @@ class NoMonitor : public pc::Monitor {
 
 // Writes the trace of the show's effects to /dev/null, as the renderer's
 // `--trace` does.
-class TraceMonitor : public pc::Monitor {
+class TraceMonitor : public emulator::Monitor {
   public:
     TraceMonitor() : sink_(open("/dev/null", O_WRONLY)), trace_(sink_) {}
     ~TraceMonitor() override { close(sink_); }
@@ -93,7 +93,7 @@ class TraceMonitor : public pc::Monitor {
         trace_.colourRegisters(first, colours, count);
     }
     void framePresented() override {
-        trace_.present(pc::vgaState().frameMemory.data(), pc::FRAME_MEMORY_BYTES);
+        trace_.present(emulator::vgaState().frameMemory.data(), pc::FRAME_MEMORY_BYTES);
     }
     void idle() override {}
 
@@ -123,9 +123,9 @@ BENCHMARK(BM_FloorTwoFrameCopies);
 // 960 and 1500 three walk and the rest still fall far above the picture) and
 // the captions' overlay holds that frame's set, and each run starts from there
 // again: 30 walker records copied back, about 1 % of the floor.
-void composeFramesAt(benchmark::State& state, pc::Monitor& monitor) {
+void composeFramesAt(benchmark::State& state, emulator::Monitor& monitor) {
     prepareShow();
-    pc::attachMonitor(&monitor);
+    emulator::attachMonitor(&monitor);
     const auto clock = static_cast<int16_t>(state.range(0));
     while (showClock < clock)
         composeFrame();
@@ -137,7 +137,7 @@ void composeFramesAt(benchmark::State& state, pc::Monitor& monitor) {
         presentFrame();
         benchmark::ClobberMemory();
     }
-    pc::attachMonitor(nullptr);
+    emulator::attachMonitor(nullptr);
 }
 
 void BM_ComposeFrame(benchmark::State& state) {
@@ -192,7 +192,7 @@ void BM_WholeShowHeadless(benchmark::State& state) {
     frontend::PlayOptions options;
     options.stopSignals = false;
     for (auto _ : state) {
-        pc::resetMachine();
+        emulator::resetMachine();
         resetShow();
         const std::filesystem::path previous = std::filesystem::current_path();
         if (chdir(dataDir.c_str()) != 0)
@@ -202,7 +202,7 @@ void BM_WholeShowHeadless(benchmark::State& state) {
         const int results = dup(1);
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, 1);
-        const int status = frontend::playShow(monitor, pc::TickMode::Virtual, options);
+        const int status = frontend::playShow(monitor, emulator::TickMode::Virtual, options);
         std::fflush(stdout);
         dup2(results, 1);
         close(quiet);

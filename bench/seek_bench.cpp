@@ -17,7 +17,7 @@
 namespace {
 
 // Ends the show as soon as it shows its first frame.
-class FirstFrameMonitor : public pc::Monitor {
+class FirstFrameMonitor : public emulator::Monitor {
   public:
     long firstShown = -1;
     void modeSet(uint8_t) override {}
@@ -26,7 +26,7 @@ class FirstFrameMonitor : public pc::Monitor {
     void idle() override {
         if (firstShown < 0 && frontend::shownFrame() >= 0) {
             firstShown = frontend::shownFrame();
-            pc::requestStop(0);
+            emulator::requestStop(0);
         }
     }
 };
@@ -47,10 +47,10 @@ void BM_StartAtFrame(benchmark::State& state) {
     options.stopSignals = false;
     options.startFrame = frame;
     for (auto _ : state) {
-        pc::resetMachine();
+        emulator::resetMachine();
         kelvinos::resetShow();
         FirstFrameMonitor monitor;
-        frontend::playShow(monitor, pc::TickMode::Virtual, options);
+        frontend::playShow(monitor, emulator::TickMode::Virtual, options);
         if (monitor.firstShown != frame) {
             state.SkipWithError("the monitor saw another frame first");
             break;

@@ -23,7 +23,7 @@ int main();
 // Puts every global of the show back as the program starts with it: show clock,
 // generator, palettes, tick flag and hook, and the five block pointers (none
 // of them owned then). For running the show, or parts of it, more than once in
-// one process, beside pc::resetMachine(); never while a show is running.
+// one process, beside emulator::resetMachine(); never while a show is running.
 void resetShow();
 
 }  // namespace kelvinos

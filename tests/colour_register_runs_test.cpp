@@ -25,12 +25,12 @@ struct Write {
 };
 
 // Takes each write, or whole runs, and keeps what it was told.
-class Recorder : public pc::Monitor {
+class Recorder : public emulator::Monitor {
   public:
     explicit Recorder(bool runs) : runs_(runs) {}
     void modeSet(uint8_t) override {}
     void portWritten(uint16_t port, uint8_t value) override {
-        writes.push_back({port, value, pc::vgaState().writePosition});
+        writes.push_back({port, value, emulator::vgaState().writePosition});
     }
     bool takesColourRuns() const override { return runs_; }
     void colourRegistersLoaded(uint8_t first, const uint8_t* colours, int count) override {
@@ -57,9 +57,10 @@ std::vector<uint8_t> someColours(int entries) {
 }
 
 // The VGA after the run, starting from a pixel mask and position the run must replace.
-pc::VgaState loadedWith(pc::Monitor* monitor, const std::vector<uint8_t>& colours, bool asRun) {
-    pc::resetMachine();
-    pc::attachMonitor(monitor);
+emulator::VgaState loadedWith(emulator::Monitor* monitor, const std::vector<uint8_t>& colours,
+                              bool asRun) {
+    emulator::resetMachine();
+    emulator::attachMonitor(monitor);
     pc::outPort(pc::PORT_DAC_PIXEL_MASK, 0x0F);
     pc::outPort(pc::PORT_DAC_WRITE_INDEX, 3);
     const int count = static_cast<int>(colours.size() / 3);
@@ -73,9 +74,9 @@ pc::VgaState loadedWith(pc::Monitor* monitor, const std::vector<uint8_t>& colour
                 pc::outPort(pc::PORT_DAC_DATA, colours[3 * i + c]);
         }
     }
-    pc::attachMonitor(nullptr);
-    const pc::VgaState state = pc::vgaState();
-    pc::resetMachine();
+    emulator::attachMonitor(nullptr);
+    const emulator::VgaState state = emulator::vgaState();
+    emulator::resetMachine();
     return state;
 }
 
@@ -83,11 +84,11 @@ TEST(ColourRegisterRuns, LeaveTheVgaAndTellTheMonitorAsTheWritesOneByOne) {
     for (const int entries : {6, 10, 1}) {  // ending at 255, past it, and one entry
         const std::vector<uint8_t> colours = someColours(entries);
         Recorder oneByOne(false), perWrite(false), inRuns(true);
-        const pc::VgaState expected = loadedWith(&oneByOne, colours, false);
-        const pc::VgaState writes = loadedWith(&perWrite, colours, true);
-        const pc::VgaState run = loadedWith(&inRuns, colours, true);
-        const pc::VgaState unwatched = loadedWith(nullptr, colours, true);
-        for (const pc::VgaState* state : {&writes, &run, &unwatched}) {
+        const emulator::VgaState expected = loadedWith(&oneByOne, colours, false);
+        const emulator::VgaState writes = loadedWith(&perWrite, colours, true);
+        const emulator::VgaState run = loadedWith(&inRuns, colours, true);
+        const emulator::VgaState unwatched = loadedWith(nullptr, colours, true);
+        for (const emulator::VgaState* state : {&writes, &run, &unwatched}) {
             EXPECT_EQ(state->dac, expected.dac) << entries;
             EXPECT_EQ(state->pixelMask, 0xFF) << entries;
             EXPECT_EQ(state->writePosition, expected.writePosition) << entries;

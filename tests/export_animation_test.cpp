@@ -107,7 +107,7 @@ TEST_P(AnimationExport, EveryTickShowsTheMonitorsPictureOnTheRealTimeline) {
     EXPECT_TRUE(shown.loopsForever);
     EXPECT_LT(shown.images, c.frames) << "ticks that change nothing should add no image";
     // Each time is the nearest in the format's unit: never half a unit off.
-    const double unitsPerTick = c.format->unitsPerSecond / pc::PIT_HZ;
+    const double unitsPerTick = c.format->unitsPerSecond / emulator::PIT_HZ;
     EXPECT_LE(std::abs(shown.end - static_cast<double>(c.frames) * unitsPerTick), 0.5);
     EXPECT_LE(shown.worstStartError, 0.5);
 }

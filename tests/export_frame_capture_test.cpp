@@ -11,7 +11,7 @@
 
 namespace {
 
-class CapturingMonitor : public pc::Monitor {
+class CapturingMonitor : public emulator::Monitor {
   public:
     CapturingMonitor() : capture([this](const render::Frame& frame) { frames.push_back(frame); }) {}
     void modeSetting(uint8_t mode) override { capture.modeSetting(mode); }
@@ -27,15 +27,15 @@ class CapturingMonitor : public pc::Monitor {
 class FrameCaptureTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        pc::resetMachine();
-        pc::attachMonitor(&monitor);
-        pc::startTicks(pc::TickMode::Virtual);
+        emulator::resetMachine();
+        emulator::attachMonitor(&monitor);
+        emulator::startTicks(emulator::TickMode::Virtual);
         pc::setVideoMode(pc::MODE_GRAPHICS);
     }
     void TearDown() override {
-        pc::stopTicks();
-        pc::attachMonitor(nullptr);
-        pc::resetMachine();
+        emulator::stopTicks();
+        emulator::attachMonitor(nullptr);
+        emulator::resetMachine();
     }
     static void setColour(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
         pc::outPort(pc::PORT_DAC_WRITE_INDEX, index);
@@ -99,7 +99,7 @@ TEST_F(FrameCaptureTest, ThePixelMaskSelectsTheColours) {
 
 TEST_F(FrameCaptureTest, AStoppedShowGivesNoFurtherFrames) {
     present(1);
-    pc::requestStop(130);
+    emulator::requestStop(130);
     pc::setVideoMode(pc::MODE_TEXT);
     EXPECT_TRUE(monitor.frames.empty());
 }

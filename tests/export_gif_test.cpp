@@ -58,7 +58,7 @@ TEST(GifClip, HoldsItsFramesAndNoOthers) {
                 ADD_FAILURE() << "tick " << k << " differs from --frame " << frame << " --png";
         });
     EXPECT_EQ(mismatches, 0);
-    EXPECT_NEAR(static_cast<double>(playback.totalDelay), 101 * 100.0 / pc::PIT_HZ, 1.0)
+    EXPECT_NEAR(static_cast<double>(playback.totalDelay), 101 * 100.0 / emulator::PIT_HZ, 1.0)
         << "101 ticks long";
 }
 

@@ -249,8 +249,8 @@ Playback playGif(const std::string& path, long ticks, AtTick atTick) {
     draw(0);
     bool imageChecked = false;
     for (long k = 0; k < ticks; ++k) {
-        const double tickStart = static_cast<double>(k) * 100.0 / pc::PIT_HZ;
-        const double middle = tickStart + 50.0 / pc::PIT_HZ;
+        const double tickStart = static_cast<double>(k) * 100.0 / emulator::PIT_HZ;
+        const double middle = tickStart + 50.0 / emulator::PIT_HZ;
         while (image + 1 < gif->ImageCount &&
                middle >= static_cast<double>(imageStart + delays[image])) {
             imageStart += delays[image];
@@ -303,8 +303,8 @@ WebpPlayback playWebp(const std::string& path, long ticks, AtTick atTick) {
     Rgb screen(static_cast<size_t>(playback.width) * playback.height * 3);
     int frameEnd = 0;  // each frame's timestamp is when it ends
     for (long k = 0; k < ticks; ++k) {
-        const double tickStart = static_cast<double>(k) * 1000.0 / pc::PIT_HZ;
-        const double middle = (static_cast<double>(k) + 0.5) * 1000.0 / pc::PIT_HZ;
+        const double tickStart = static_cast<double>(k) * 1000.0 / emulator::PIT_HZ;
+        const double middle = (static_cast<double>(k) + 0.5) * 1000.0 / emulator::PIT_HZ;
         while (frameEnd <= middle && WebPAnimDecoderHasMoreFrames(decoder)) {
             playback.worstStartError = std::max(
                 playback.worstStartError, std::abs(static_cast<double>(frameEnd) - tickStart));

@@ -24,7 +24,7 @@ TEST(OnScreenDisplay, TheClockReadsWhereEachFrameEndsAgainstTheShowsLength) {
     EXPECT_EQ(showClock(1092), "1:00" + length);  // the frame of --start 60
     EXPECT_EQ(showClock(1183), "1:05" + length);
     // The length, rounded to the second, as the page's bar says it.
-    const double seconds = kelvinos::SHOW_FRAMES / pc::PIT_HZ;
+    const double seconds = kelvinos::SHOW_FRAMES / emulator::PIT_HZ;
     const long rounded = static_cast<long>(seconds + 0.5);
     EXPECT_EQ(length, " / " + std::to_string(rounded / 60) + ":" + (rounded % 60 < 10 ? "0" : "") +
                           std::to_string(rounded % 60));

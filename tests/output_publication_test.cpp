@@ -87,9 +87,9 @@ TEST(OutputPublicationDeathTest, AStopSignalWaitsWhileTheyAreHeldBack) {
                 frontend::StopSignalsHeld held;
                 for (int signalNumber : frontend::STOP_SIGNALS)
                     raise(signalNumber);
-                check(!pc::stopRequested(), 1);
+                check(!emulator::stopRequested(), 1);
             }
-            check(pc::stopRequested(), 2);
+            check(emulator::stopRequested(), 2);
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");

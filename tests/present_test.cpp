@@ -8,8 +8,8 @@
 
 namespace {
 
-pc::VgaState vgaWith(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
-    pc::VgaState vga;
+emulator::VgaState vgaWith(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
+    emulator::VgaState vga;
     vga.dac[index * 3] = red;
     vga.dac[index * 3 + 1] = green;
     vga.dac[index * 3 + 2] = blue;
@@ -18,7 +18,7 @@ pc::VgaState vgaWith(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
 
 TEST(ColourLookup, PacksEachFormatAsItsFrontEndReadsIt) {
     // 63 widens to 255, 32 to the nearest 8-bit value 130, 1 to 4.
-    const pc::VgaState vga = vgaWith(7, 63, 32, 1);
+    const emulator::VgaState vga = vgaWith(7, 63, 32, 1);
     const struct {
         const char* name;
         frontend::PixelFormat format;
@@ -41,7 +41,7 @@ TEST(ColourLookup, PacksEachFormatAsItsFrontEndReadsIt) {
 }
 
 TEST(ColourLookup, ThePixelMaskSelectsTheEntryEveryByteShows) {
-    pc::VgaState vga = vgaWith(0x05, 0, 63, 0);
+    emulator::VgaState vga = vgaWith(0x05, 0, 63, 0);
     vga.pixelMask = 0x0F;
     const frontend::ColourLookup lookup = frontend::colourLookup(vga, frontend::RGB_NUMBER);
     EXPECT_EQ(lookup[0x35], 0x00FF00u);

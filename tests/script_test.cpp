@@ -32,7 +32,7 @@ constexpr CaptionCue caption(int16_t x, int16_t y, const char* text, uint8_t out
 }
 
 // Counts whole palette loads as they reach the colour registers.
-class LoadCounter : public pc::Monitor {
+class LoadCounter : public emulator::Monitor {
   public:
     void modeSet(uint8_t) override {}
     void portWritten(uint16_t port, uint8_t) override { loads += port == pc::PORT_DAC_WRITE_INDEX; }
@@ -45,9 +45,9 @@ class LoadCounter : public pc::Monitor {
 class Script : public ::testing::Test {
   protected:
     void SetUp() override {
-        pc::resetMachine();
+        emulator::resetMachine();
         resetShow();
-        pc::attachMonitor(&counter);
+        emulator::attachMonitor(&counter);
         backBuffer = frame.data();
         // Bottle frame f is solid colour 100 + f, so its frame number shows in its pixels.
         for (int f = 0; f < 3; ++f)
@@ -57,7 +57,7 @@ class Script : public ::testing::Test {
             savedPalette[i] = currentPalette[i] = static_cast<uint8_t>(i % 64);
     }
     void TearDown() override {
-        pc::attachMonitor(nullptr);
+        emulator::attachMonitor(nullptr);
         resetShow();
     }
 
@@ -234,7 +234,7 @@ TEST_F(Script, ClockZeroOnlyBlacksOutTheColoursOfThePicture) {
     for (int i = 750; i < 768; ++i)
         EXPECT_EQ(currentPalette[i], before[i]) << i;
     EXPECT_EQ(counter.paletteLoads(), 1);
-    EXPECT_EQ(0, std::memcmp(pc::vgaState().dac.data(), currentPalette, 768));
+    EXPECT_EQ(0, std::memcmp(emulator::vgaState().dac.data(), currentPalette, 768));
 }
 
 TEST_F(Script, TheBottleRollsAlongTheBottomEdge) {
@@ -325,11 +325,11 @@ TEST_F(Script, BrightnessRampsThePictureUpAndLoadsTheSavedPaletteAt990) {
             ASSERT_EQ(loads, 1) << "clock " << clock;
             EXPECT_EQ(currentPalette[0], expected[step]) << "clock " << clock;
             EXPECT_EQ(currentPalette[749], expected[step]) << "clock " << clock;
-            EXPECT_EQ(pc::vgaState().dac[0], expected[step]) << "clock " << clock;
+            EXPECT_EQ(emulator::vgaState().dac[0], expected[step]) << "clock " << clock;
             ++step;
         } else if (clock == 990) {
             ASSERT_EQ(loads, 1);
-            EXPECT_EQ(pc::vgaState().dac[0], 63) << "the registers get the saved palette";
+            EXPECT_EQ(emulator::vgaState().dac[0], 63) << "the registers get the saved palette";
             EXPECT_EQ(currentPalette[0], 58) << "while the working palette keeps 65/70";
         } else {
             EXPECT_EQ(loads, 0) << "clock " << clock;
@@ -391,7 +391,7 @@ TEST_F(Script, GreyBlendExamples) {
     }
     EXPECT_EQ(next, std::size(expected));
     EXPECT_EQ(loads, 20);
-    EXPECT_EQ(0, std::memcmp(pc::vgaState().dac.data(), currentPalette, 768));
+    EXPECT_EQ(0, std::memcmp(emulator::vgaState().dac.data(), currentPalette, 768));
 }
 
 TEST_F(Script, AdvanceShowRunsTheLastFrameThenEndsForGood) {

@@ -36,7 +36,7 @@ const std::string DATA_DIR = std::string(KELVINOS_SOURCE_DIR) + "/data";
 // Records what the monitor shows at each of its waits (the last frame goes by
 // without one), by the host's frame
 // number, and lets the test act there.
-class RecordingMonitor : public pc::Monitor {
+class RecordingMonitor : public emulator::Monitor {
   public:
     std::function<void(long frame)> atFrame;
     std::vector<long> shownFrames;               // in the order shown
@@ -54,7 +54,7 @@ class RecordingMonitor : public pc::Monitor {
             ++idlesWithoutNewFrame;
         } else {
             shownFrames.push_back(frame);
-            const pc::VgaState& vga = pc::vgaState();
+            const emulator::VgaState& vga = emulator::vgaState();
             pictureOfFrame[frame] = testing_support::digest(vga.frameMemory.data(), 64000) +
                                     testing_support::digest(vga.dac.data(), 768);
         }
@@ -93,14 +93,14 @@ void playTwice(const std::string& outputPath, const std::function<void(long)>& a
     RecordingMonitor straight;
     frontend::PlayOptions options;
     options.stopSignals = false;
-    if (frontend::playShow(straight, pc::TickMode::Virtual, options) != 0)
+    if (frontend::playShow(straight, emulator::TickMode::Virtual, options) != 0)
         failChild("the straight run failed");
-    pc::resetMachine();
+    emulator::resetMachine();
     kelvinos::resetShow();
 
     RecordingMonitor moved;
     moved.atFrame = act;
-    if (frontend::playShow(moved, pc::TickMode::Virtual, options) != 0)
+    if (frontend::playShow(moved, emulator::TickMode::Virtual, options) != 0)
         failChild("the run with seeks failed");
     for (const auto& [frame, picture] : moved.pictureOfFrame) {
         if (straight.pictureOfFrame.at(frame) != picture)
@@ -166,7 +166,7 @@ TEST_F(ShowHost, APausedShowHoldsItsFrameWithoutTicksAndGoesOnWhereItWas) {
             frontend::pauseShow();
             ++waits;
         } else if (frontend::showPaused() && ++waits > 20) {
-            if (pc::ticksDelivered() != 501)
+            if (emulator::ticksDelivered() != 501)
                 failChild("a tick came while paused");
             frontend::resumeShow();
         }
@@ -196,7 +196,7 @@ TEST_F(ShowHost, AStartFrameShowsThatFrameFirst) {
             const int output = open(dir.file("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (output < 0 || dup2(output, STDOUT_FILENO) < 0)
                 failChild("cannot redirect standard output");
-            frontend::playShow(monitor, pc::TickMode::Virtual, options);
+            frontend::playShow(monitor, emulator::TickMode::Virtual, options);
             std::fflush(stdout);
             if (monitor.shownFrames.front() != 1092 ||
                 monitor.shownFrames.back() != kelvinos::SHOW_FRAMES - 2)
@@ -267,7 +267,8 @@ TEST_F(ShowHost, PlayerKeysWithinOneWaitAddUpAndEscEndsEvenAPausedShow) {
                 };
                 frontend::PlayOptions options;
                 options.stopSignals = false;
-                const int status = frontend::playShow(monitor, pc::TickMode::Virtual, options);
+                const int status =
+                    frontend::playShow(monitor, emulator::TickMode::Virtual, options);
                 const auto at =
                     std::find(monitor.shownFrames.begin(), monitor.shownFrames.end(), 200);
                 if (at == monitor.shownFrames.end() || at + 1 == monitor.shownFrames.end() ||

@@ -1,5 +1,5 @@
 // Several shows in one process, as tests, benchmarks and seeking run them:
-// after resetShow and pc::resetMachine the show starts as the program does.
+// after resetShow and emulator::resetMachine the show starts as the program does.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,13 +15,13 @@
 namespace {
 
 // One FNV-1a hash of the picture and colours of every presented frame.
-class FrameHasher : public pc::Monitor {
+class FrameHasher : public emulator::Monitor {
   public:
     void modeSet(uint8_t) override {}
     void portWritten(uint16_t, uint8_t) override {}
     void idle() override {}
     void framePresented() override {
-        const pc::VgaState& vga = pc::vgaState();
+        const emulator::VgaState& vga = emulator::vgaState();
         uint64_t hash = 1469598103934665603u;
         const auto add = [&](const uint8_t* bytes, size_t n) {
             for (size_t i = 0; i < n; ++i)
@@ -38,11 +38,11 @@ class FrameHasher : public pc::Monitor {
 std::vector<uint64_t> playHere() {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(std::string(KELVINOS_SOURCE_DIR) + "/data");
-    pc::resetMachine();
+    emulator::resetMachine();
     FrameHasher monitor;
     frontend::PlayOptions options;
     options.stopSignals = false;
-    EXPECT_EQ(frontend::playShow(monitor, pc::TickMode::Virtual, options), 0);
+    EXPECT_EQ(frontend::playShow(monitor, emulator::TickMode::Virtual, options), 0);
     std::filesystem::current_path(previous);
     return monitor.frames;
 }

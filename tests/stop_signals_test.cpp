@@ -39,7 +39,7 @@ enum class Moment {
 // ESC goes into the queue after this many presents, for the dimming moments.
 constexpr int ESC_AFTER_PRESENTS = 100;
 
-class StoppingMonitor : public pc::Monitor {
+class StoppingMonitor : public emulator::Monitor {
   public:
     StoppingMonitor(Moment moment, int signalNumber)
         : moment_(moment), signalNumber_(signalNumber) {}
@@ -64,7 +64,7 @@ class StoppingMonitor : public pc::Monitor {
             ++presentsAfterStop_;
         const bool dimming = moment_ == Moment::InTheDimming || moment_ == Moment::InTheLastDimming;
         if (dimming && presents_ == ESC_AFTER_PRESENTS)
-            pc::pushKey(27);
+            emulator::pushKey(27);
         if ((moment_ == Moment::InAShowFrame && presents_ == 500) ||
             (moment_ == Moment::InTheDimming && presents_ == ESC_AFTER_PRESENTS + 8) ||
             (moment_ == Moment::InTheLastDimming && presents_ == ESC_AFTER_PRESENTS + 15)) {
@@ -119,8 +119,9 @@ void reportAtExit() {
         problems += "the moment never came; ";
     if (pc::getTickVector() != child.tickVectorBefore)
         problems += "the tick hook is still the show's; ";
-    if (pc::vgaState().mode != pc::MODE_TEXT)
-        problems += "the display is left in mode " + std::to_string(pc::vgaState().mode) + "; ";
+    if (emulator::vgaState().mode != pc::MODE_TEXT)
+        problems +=
+            "the display is left in mode " + std::to_string(emulator::vgaState().mode) + "; ";
     if (child.monitor->presentsAfterStop() > 0)
         problems +=
             std::to_string(child.monitor->presentsAfterStop()) + " frames shown after the stop; ";
@@ -150,7 +151,7 @@ void reportAtExit() {
     // As a front end plays it: a stop is no start-up failure to explain.
     play.programName = "kelvinos2";
     play.pictureFolder = dataDir;
-    std::exit(frontend::playShow(monitor, pc::TickMode::Virtual, play));
+    std::exit(frontend::playShow(monitor, emulator::TickMode::Virtual, play));
 }
 
 TEST(StopSignalsDeathTest, EndTheShowCleanlyWhereverTheyLand) {

@@ -27,9 +27,8 @@ int main(int argc, char** argv) {
     // The table itself is writable so that a front end can put another PC's font
     // in its place (loadRomFont); the show sees it only through a const reference.
     out << "// Generated from rom-font.txt by make_rom_font. Do not edit.\n"
-           "#include \"platform/emulated/machine.h\"\n#include \"platform/pc.h\"\n\nnamespace pc "
-           "{\n\n"
-           "uint8_t machine::romFontTable[ROM_FONT_BYTES] = {\n";
+           "#include \"platform/emulated/machine.h\"\n#include \"platform/pc.h\"\n\n"
+           "uint8_t emulator::machine::romFontTable[pc::ROM_FONT_BYTES] = {\n";
     for (int code = 0; code < romfont::CHARACTERS; ++code) {
         out << "   ";
         for (int row = 0; row < 8; ++row) {
@@ -39,8 +38,8 @@ int main(int argc, char** argv) {
         }
         out << "  // " << code << "\n";
     }
-    out << "};\n\nconst uint8_t (&romFont)[ROM_FONT_BYTES] = machine::romFontTable;\n\n"
-           "}  // namespace pc\n";
+    out << "};\n\nconst uint8_t (&pc::romFont)[pc::ROM_FONT_BYTES] = "
+           "emulator::machine::romFontTable;\n";
     out.close();
     if (!out) {
         std::cerr << "make_rom_font: cannot write " << argv[2] << "\n";

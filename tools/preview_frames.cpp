@@ -48,7 +48,7 @@ struct Rgb {
 
 // The colours a monitor shows for a palette of 6-bit components.
 frontend::ColourLookup coloursOf(const uint8_t* palette6) {
-    pc::VgaState vga;
+    emulator::VgaState vga;
     std::memcpy(vga.dac.data(), palette6, vga.dac.size());
     return frontend::colourLookup(vga, frontend::RGB_NUMBER);
 }

@@ -367,7 +367,7 @@ bool waitForReader(int fd) {
         pollfd ready = {fd, POLLOUT, 0};
         if (poll(&ready, 1, FIFO_CHECK_MS) > 0)
             return true;
-        if (pc::stopRequested() && (waitedAfterStop += FIFO_CHECK_MS) >= AFTER_STOP_MS)
+        if (emulator::stopRequested() && (waitedAfterStop += FIFO_CHECK_MS) >= AFTER_STOP_MS)
             return false;
     }
 }
@@ -402,7 +402,7 @@ int openExistingNode(const OutputTarget& target) {
         }
         if (errno != ENXIO)
             return -1;
-        if (pc::stopRequested()) {
+        if (emulator::stopRequested()) {
             errno = EINTR;
             return -1;
         }

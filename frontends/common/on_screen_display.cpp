@@ -20,8 +20,8 @@ std::string clockText(int64_t seconds) {
 
 std::string showClock(long frame) {
     const auto at = static_cast<uint64_t>(std::max(0L, frame) + 1);
-    const int64_t lengthNanos = pc::tickTimeNanos(kelvinos::SHOW_FRAMES);
-    return clockText(pc::tickTimeNanos(at) / 1'000'000'000) + " / " +
+    const int64_t lengthNanos = emulator::tickTimeNanos(kelvinos::SHOW_FRAMES);
+    return clockText(emulator::tickTimeNanos(at) / 1'000'000'000) + " / " +
            clockText((lengthNanos + 500'000'000) / 1'000'000'000);
 }
 

@@ -6,9 +6,9 @@ namespace frontend {
 
 void pushPcKey(PcKey key) {
     if (key.kind == PcKey::Kind::Character)
-        pc::pushKey(key.code);
+        emulator::pushKey(key.code);
     if (key.kind == PcKey::Kind::ScanCode)
-        pc::pushScanCode(key.code);
+        emulator::pushScanCode(key.code);
 }
 
 }  // namespace frontend

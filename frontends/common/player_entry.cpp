@@ -92,7 +92,7 @@ std::optional<int> ProgramEntry::start() {
         std::string error;
         if (!readRomFontFile(common_.fontPath, font, error))
             return fail(error);
-        pc::loadRomFont(font);
+        emulator::loadRomFont(font);
     }
     installStopSignals();
     return std::nullopt;
@@ -114,8 +114,8 @@ PlayOptions ProgramEntry::playOptions() const {
 }
 
 int ProgramEntry::fail(const std::string& message, int status) const {
-    if (pc::stopRequested())
-        return pc::stopExitStatus();
+    if (emulator::stopRequested())
+        return emulator::stopExitStatus();
     say(message);
     return status;
 }

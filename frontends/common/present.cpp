@@ -2,7 +2,7 @@
 
 namespace frontend {
 
-ColourLookup colourLookup(const pc::VgaState& vga, PixelFormat format) {
+ColourLookup colourLookup(const emulator::VgaState& vga, PixelFormat format) {
     ColourLookup lookup;
     for (std::size_t index = 0; index < lookup.size(); ++index) {
         const uint8_t* dac = &vga.dac[(index & vga.pixelMask) * 3];
@@ -29,7 +29,7 @@ void presentPicture(const uint8_t* frame, const ColourLookup& colours, Picture& 
     }
 }
 
-void presentPicture(const pc::VgaState& vga, Picture& out) {
+void presentPicture(const emulator::VgaState& vga, Picture& out) {
     presentPicture(vga.frameMemory.data(), colourLookup(vga, RGB_NUMBER), out);
 }
 

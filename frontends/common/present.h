@@ -39,7 +39,7 @@ inline constexpr PixelFormat RGBA_BYTES{0, 8, 16, 0xFF000000u};
 // The pixel each frame-memory byte shows now: the DAC entry that its bits
 // under the pixel mask select, widened, in `format`.
 using ColourLookup = std::array<uint32_t, 256>;
-ColourLookup colourLookup(const pc::VgaState& vga, PixelFormat format);
+ColourLookup colourLookup(const emulator::VgaState& vga, PixelFormat format);
 
 // `count` frame-memory bytes through `lookup`.
 void lookUpPixels(const uint8_t* frame, const ColourLookup& lookup, uint32_t* out,
@@ -47,7 +47,7 @@ void lookUpPixels(const uint8_t* frame, const ColourLookup& lookup, uint32_t* ou
 
 // The picture a monitor shows: 320 x 200 RGB, 3 bytes a pixel.
 using Picture = std::array<uint8_t, SCREEN_PIXELS * 3>;
-void presentPicture(const pc::VgaState& vga, Picture& out);
+void presentPicture(const emulator::VgaState& vga, Picture& out);
 
 // Same, from a frame and an RGB_NUMBER lookup kept apart (a frame kept from
 // an earlier present).

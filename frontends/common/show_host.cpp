@@ -81,9 +81,9 @@ class ConsoleAside {
 
 // Stands between the PC and the front end's monitor: counts the frames, keeps
 // the presents of an unseen rerun from the monitor, and carries out seeks.
-class Host final : public pc::Monitor {
+class Host final : public emulator::Monitor {
   public:
-    Host(pc::Monitor& monitor, pc::TickMode mode, const PlayOptions& options)
+    Host(emulator::Monitor& monitor, emulator::TickMode mode, const PlayOptions& options)
         : monitor_(monitor), mode_(mode), options_(options) {}
 
     int play();
@@ -148,12 +148,12 @@ class Host final : public pc::Monitor {
             console_.show(false);
     }
 
-    void startTicks(pc::TickMode mode);
+    void startTicks(emulator::TickMode mode);
     void abandonRun();
     void reveal();
 
-    pc::Monitor& monitor_;
-    const pc::TickMode mode_;
+    emulator::Monitor& monitor_;
+    const emulator::TickMode mode_;
     const PlayOptions& options_;
     ConsoleAside console_;
     long presents_ = 0;  // in this run of the show
@@ -168,8 +168,8 @@ class Host final : public pc::Monitor {
 std::atomic<Host*> playing{nullptr};
 
 void stopTicks() {
-    pc::stopTicks();
-    pc::setTickListener(nullptr);
+    emulator::stopTicks();
+    emulator::setTickListener(nullptr);
 }
 
 // The show ended the process from inside (a start-up failure): the steps of
@@ -186,7 +186,7 @@ void setExitSteps(const PlayOptions& options) {
            [name = std::string(options.programName), folder = options.pictureFolder] {
                // A stop before the show began ends it from inside too; that is no
                // failure to explain.
-               if (pc::stopRequested())
+               if (emulator::stopRequested())
                    return;
                std::fflush(stdout);  // the show's message first
                std::fprintf(stderr, "%s: the pictures were looked for in %s\n", name.c_str(),
@@ -199,8 +199,8 @@ void clearExitSteps() {
         onExit(step, nullptr);
 }
 
-void Host::startTicks(pc::TickMode mode) {
-    pc::startTicks(mode);
+void Host::startTicks(emulator::TickMode mode) {
+    emulator::startTicks(mode);
     if (mode == mode_ && options_.ticksStarted)
         options_.ticksStarted();
 }
@@ -218,18 +218,18 @@ int Host::play() {
         unseen_ = showFrom_ > 0 || rerun;
         abandoned_ = false;
         // Unseen frames go by on virtual time, as fast as the machine allows.
-        startTicks(unseen_ ? pc::TickMode::Virtual : mode_);
+        startTicks(unseen_ ? emulator::TickMode::Virtual : mode_);
         if (paused_ && !unseen_)
-            pc::pauseTicks();
+            emulator::pauseTicks();
 
         status = kelvinos::main();
 
-        pc::stopTicks();
+        emulator::stopTicks();
         if (!abandoned_ || stopSignalStatus() != 0)
             break;
         // The run ended to seek: the same show again from its start.
         showFrom_ = seekTo_;
-        pc::resetMachine();
+        emulator::resetMachine();
         kelvinos::resetShow();
     }
     console_.show(!options_.quiet);  // a stop while hidden: the closing texts are the user's
@@ -254,8 +254,8 @@ void Host::abandonRun() {
     unseen_ = true;
     console_.hide(options_.hideConsole);  // the show's closing texts
     if (paused_)
-        pc::resumeTicks();  // a rerun does not wait; the pause comes back with the picture
-    pc::requestStop(0);
+        emulator::resumeTicks();  // a rerun does not wait; the pause comes back with the picture
+    emulator::requestStop(0);
 }
 
 // The frame asked for is in frame memory: the monitor shows it, and the show
@@ -265,12 +265,12 @@ void Host::reveal() {
     showConsole();
     startTicks(mode_);
     if (paused_)
-        pc::pauseTicks();
+        emulator::pauseTicks();
     if (escapeOnReveal_) {
         escapeOnReveal_ = false;
-        pc::pushKey(key_byte::ESC);
+        emulator::pushKey(key_byte::ESC);
     }
-    monitor_.modeSet(pc::vgaState().mode);
+    monitor_.modeSet(emulator::vgaState().mode);
 }
 
 void Host::pause() {
@@ -278,14 +278,14 @@ void Host::pause() {
         return;
     paused_ = true;
     if (!unseen_)
-        pc::pauseTicks();
+        emulator::pauseTicks();
 }
 
 void Host::resume() {
     if (!paused_)
         return;
     paused_ = false;
-    pc::resumeTicks();
+    emulator::resumeTicks();
 }
 
 void Host::end() {
@@ -295,24 +295,24 @@ void Host::end() {
     if (unseen_ || abandoned_) {
         escapeOnReveal_ = true;
     } else {
-        pc::pushKey(key_byte::ESC);
+        emulator::pushKey(key_byte::ESC);
     }
 }
 
 void Host::seek(long frame) {
     seekTo_ = std::clamp(frame, 0L, static_cast<long>(kelvinos::SHOW_FRAMES) - 1);
-    if (!abandoned_ && !pc::stopRequested())
+    if (!abandoned_ && !emulator::stopRequested())
         abandonRun();
 }
 
 }  // namespace
 
-int playShow(pc::Monitor& monitor, pc::TickMode mode, const PlayOptions& options) {
+int playShow(emulator::Monitor& monitor, emulator::TickMode mode, const PlayOptions& options) {
     Host host(monitor, mode, options);
-    pc::attachMonitor(&host);
+    emulator::attachMonitor(&host);
     if (options.stopSignals)
         installStopSignals();
-    pc::setTickListener(options.tickListener);
+    emulator::setTickListener(options.tickListener);
     playing.store(&host);
     setExitSteps(options);
 
@@ -321,7 +321,7 @@ int playShow(pc::Monitor& monitor, pc::TickMode mode, const PlayOptions& options
     stopTicks();
     playing.store(nullptr);
     clearExitSteps();
-    pc::attachMonitor(nullptr);
+    emulator::attachMonitor(nullptr);
     return status;
 }
 
@@ -353,7 +353,7 @@ void endShow() {
     if (Host* host = playing.load()) {
         host->end();
     } else {
-        pc::pushKey(key_byte::ESC);  // a monitor on its own: the key as it is
+        emulator::pushKey(key_byte::ESC);  // a monitor on its own: the key as it is
     }
 }
 

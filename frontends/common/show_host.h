@@ -20,7 +20,7 @@ struct PlayOptions {
     bool stopSignals = true;
     // Called on the tick thread after each tick (real time), to wake the
     // monitor's own event wait. Must be thread-safe; may be null.
-    pc::TickListener tickListener = nullptr;
+    emulator::TickListener tickListener = nullptr;
     // Called whenever the ticks (re)start: tick k is due k ticks after it.
     std::function<void()> ticksStarted;
     // After a start-up failure (a picture missing or damaged), a line of the
@@ -44,7 +44,7 @@ struct PlayOptions {
 
 // Plays the show on `monitor` and returns the process's exit status: the
 // show's own, or the stop signal's. The monitor is detached on return.
-int playShow(pc::Monitor& monitor, pc::TickMode mode, const PlayOptions& options = {});
+int playShow(emulator::Monitor& monitor, emulator::TickMode mode, const PlayOptions& options = {});
 
 // --- The player's controls, for the show that playShow is playing -------------
 // Called on the show's thread: from a monitor's event handling (inside its

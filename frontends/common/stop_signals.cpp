@@ -13,7 +13,7 @@ std::atomic<int> signalStatus{0};
 
 void onStopSignal(int signalNumber) {
     signalStatus.store(128 + signalNumber);
-    pc::requestStop(128 + signalNumber);
+    emulator::requestStop(128 + signalNumber);
 }
 }  // namespace
 
@@ -30,7 +30,7 @@ int stopSignalStatus() {
 }
 
 int exitStatusAfterShow(int showStatus) {
-    return pc::stopRequested() ? pc::stopExitStatus() : showStatus;
+    return emulator::stopRequested() ? emulator::stopExitStatus() : showStatus;
 }
 
 StopSignalsHeld::StopSignalsHeld() {

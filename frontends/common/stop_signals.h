@@ -1,4 +1,4 @@
-// The signals that end the show cleanly, through pc::requestStop: Ctrl-C,
+// The signals that end the show cleanly, through emulator::requestStop: Ctrl-C,
 // Ctrl-\, SIGTERM, SIGHUP, and SIGUSR1, SIGUSR2 and SIGALRM, whose default
 // would end the process with outputs half made.
 #pragma once

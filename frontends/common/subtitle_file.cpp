@@ -115,7 +115,7 @@ std::string formatSubtitles(const std::vector<Subtitle>& subtitles, SubtitleLang
 std::string subtitlesJson(const std::vector<Subtitle>& subtitles) {
     // 1,193,182 / 65,536 is exact in 17 significant digits.
     char rate[64];
-    std::snprintf(rate, sizeof rate, "%.17g", pc::PIT_HZ);
+    std::snprintf(rate, sizeof rate, "%.17g", emulator::PIT_HZ);
     std::string out = std::string("{\"tickHz\":") + rate + ",\"subtitles\":[";
     long id = 0;
     for (const Subtitle& subtitle : subtitles) {

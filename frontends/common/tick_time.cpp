@@ -6,7 +6,7 @@ namespace frontend {
 
 std::string frameRateText() {
     char text[16];
-    std::snprintf(text, sizeof text, "%.4f", pc::PIT_HZ);
+    std::snprintf(text, sizeof text, "%.4f", emulator::PIT_HZ);
     return text;
 }
 

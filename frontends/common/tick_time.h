@@ -12,21 +12,22 @@ namespace frontend {
 
 // Where frame `frame` begins, to the nearest millisecond (WebP delays, subtitles).
 constexpr int64_t frameMillis(int64_t frame) {
-    return pc::tickTime(static_cast<uint64_t>(frame), 1000, pc::TickRounding::Nearest);
+    return emulator::tickTime(static_cast<uint64_t>(frame), 1000, emulator::TickRounding::Nearest);
 }
 
 // Where frame `frame` begins, to the nearest hundredth of a second (GIF delays).
 constexpr int64_t frameCentiseconds(int64_t frame) {
-    return pc::tickTime(static_cast<uint64_t>(frame), 100, pc::TickRounding::Nearest);
+    return emulator::tickTime(static_cast<uint64_t>(frame), 100, emulator::TickRounding::Nearest);
 }
 
 // The frame on the monitor `millis` milliseconds after the show's start.
 constexpr long frameAtMillis(int64_t millis) {
-    return static_cast<long>(millis * pc::PIT_INPUT_HZ / (int64_t{pc::PIT_DIVISOR} * 1000));
+    return static_cast<long>(millis * emulator::PIT_INPUT_HZ /
+                             (int64_t{emulator::PIT_DIVISOR} * 1000));
 }
 
 // One frame's length in milliseconds, for clocks that count in fractions (the page's).
-inline constexpr double FRAME_MILLIS = 1000.0 * pc::PIT_DIVISOR / pc::PIT_INPUT_HZ;
+inline constexpr double FRAME_MILLIS = 1000.0 * emulator::PIT_DIVISOR / emulator::PIT_INPUT_HZ;
 
 // The frame rate as the help texts give it: "18.2065".
 std::string frameRateText();

@@ -13,10 +13,10 @@ void FrameCapture::modeSetting(uint8_t mode) {
 }
 
 void FrameCapture::emitPending(bool last) {
-    if (!pending_ || pc::stopRequested())
+    if (!pending_ || emulator::stopRequested())
         return;
     pending_ = false;
-    const pc::VgaState& vga = pc::vgaState();
+    const emulator::VgaState& vga = emulator::vgaState();
     std::memcpy(frame_.pixels.data(), vga.frameMemory.data(), frame_.pixels.size());
     frame_.colours = frontend::colourLookup(vga, frontend::RGB_NUMBER);
     frame_.last = last;

@@ -24,7 +24,7 @@ struct Frame {
     frontend::ColourLookup colours{};
 };
 
-// Fed by a pc::Monitor's calls; hands each finished frame to `consumer`.
+// Fed by a emulator::Monitor's calls; hands each finished frame to `consumer`.
 class FrameCapture {
   public:
     using Consumer = std::function<void(const Frame&)>;

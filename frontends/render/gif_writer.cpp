@@ -440,7 +440,7 @@ bool GifExport::open(std::string& error) {
     if (!file_.open(error))
         return false;
     writer_ = std::make_unique<GifWriter>(file_.file(), size_, plays_);
-    writer_->setStopAsked(pc::stopRequested);
+    writer_->setStopAsked(emulator::stopRequested);
     return true;
 }
 

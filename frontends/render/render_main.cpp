@@ -173,7 +173,7 @@ bool openExports(const Options& options, Exports& exports, std::string& error) {
 
 // The headless monitor: counts presents to feed the scheduled keys, traces,
 // and hands each tick's picture to the exports.
-class RenderMonitor : public pc::Monitor {
+class RenderMonitor : public emulator::Monitor {
   public:
     RenderMonitor(const Options& options, render::TraceWriter* trace, Exports& exports,
                   render::ProgressLine& progress)
@@ -209,7 +209,7 @@ class RenderMonitor : public pc::Monitor {
     }
     void framePresented() override {
         if (trace_) {
-            trace_->present(pc::vgaState().frameMemory.data(), pc::FRAME_MEMORY_BYTES);
+            trace_->present(emulator::vgaState().frameMemory.data(), pc::FRAME_MEMORY_BYTES);
             checkTrace();
         }
         ++presents_;
@@ -246,17 +246,17 @@ class RenderMonitor : public pc::Monitor {
         if (found == options_.keys.end())
             return;
         for (uint8_t byte : found->second)
-            pc::pushKey(byte);
+            emulator::pushKey(byte);
     }
 
     // An output that fails stops the show at once, unless it failed because
     // the show was being stopped from outside anyway.
     void failed(const std::string& error) {
-        if (!exportError_.empty() || pc::stopRequested())
+        if (!exportError_.empty() || emulator::stopRequested())
             return;
         exportError_ = error;
         progress_.clear();
-        pc::requestStop(frontend::EXIT_FAILED);
+        emulator::requestStop(frontend::EXIT_FAILED);
     }
 
     void checkTrace() {
@@ -277,7 +277,7 @@ class RenderMonitor : public pc::Monitor {
         progress_.update(frame.number + 1);
         if (exports_.endsWithSinglePng && exports_.singlePng->done()) {
             stoppedEarly_ = true;
-            pc::requestStop(0);
+            emulator::requestStop(0);
         }
     }
 
@@ -296,9 +296,9 @@ int writeRomFont(const std::string& path, const frontend::ProgramEntry& entry) {
     frontend::OutputFile output(path);
     const bool written = output.open(error) && output.write(pc::romFont, pc::ROM_FONT_BYTES, error);
     // Stopped on the way: nothing is kept, however far it got.
-    if (pc::stopRequested()) {
+    if (emulator::stopRequested()) {
         output.discard();
-        return pc::stopExitStatus();
+        return emulator::stopExitStatus();
     }
     if (!written || !output.commit(error))
         return entry.fail(error);
@@ -415,8 +415,8 @@ std::optional<int> Render::openOutputs() {
     if (!openExports(options_, exports_, error))
         return entry_.fail(error);
     // Stopped while an output was being opened (a FIFO waits for its reader).
-    if (pc::stopRequested())
-        return pc::stopExitStatus();
+    if (emulator::stopRequested())
+        return emulator::stopExitStatus();
     return std::nullopt;
 }
 
@@ -434,7 +434,7 @@ int Render::run() {
     frontend::PlayOptions play = entry_.playOptions();
     play.startFrame = 0;  // a clip is cut from the whole show's frames
     play.quiet = options_.quiet;
-    const int status = frontend::playShow(monitor, pc::TickMode::Virtual, play);
+    const int status = frontend::playShow(monitor, emulator::TickMode::Virtual, play);
     frontend::onExit(frontend::ExitStep::SettleOutputs, nullptr);
     return finish(status, monitor, progress);
 }
@@ -459,7 +459,8 @@ int Render::finish(int status, const RenderMonitor& monitor, render::ProgressLin
         trace_->writer->flush();
     // Stopped from outside (Ctrl-C): nothing cut short is kept.
     const auto stoppedFromOutside = [&] {
-        return pc::stopRequested() && !monitor.stoppedEarly() && monitor.exportError().empty();
+        return emulator::stopRequested() && !monitor.stoppedEarly() &&
+               monitor.exportError().empty();
     };
     // A trace into a pipe or a device has the show's end by now; one into a
     // file is given up with the rest. The stop may have come after the show
@@ -467,7 +468,7 @@ int Render::finish(int status, const RenderMonitor& monitor, render::ProgressLin
     const auto stopped = [&] {
         progress.clear();
         frontend::discardHeld();
-        return pc::stopExitStatus();
+        return emulator::stopExitStatus();
     };
     if (stoppedFromOutside())
         return stopped();

@@ -85,7 +85,7 @@ std::vector<std::string> ffmpegArguments(int width, int height, const std::strin
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     // The timer's exact rate, as a fraction.
     const std::string rate =
-        std::to_string(pc::PIT_INPUT_HZ) + "/" + std::to_string(pc::PIT_DIVISOR);
+        std::to_string(emulator::PIT_INPUT_HZ) + "/" + std::to_string(emulator::PIT_DIVISOR);
     std::vector<std::string> arguments = {"ffmpeg",   "-hide_banner", "-loglevel", "error",
                                           "-nostdin", "-f",           "rawvideo",  "-pix_fmt",
                                           "rgb24",    "-s",           size,        "-framerate",
@@ -301,7 +301,7 @@ int VideoExport::stopEncoder(bool kill) {
     };
     bool done = ended();
     while (!kill && !done) {
-        if (pc::stopRequested())
+        if (emulator::stopRequested())
             kill = true;
         else
             usleep(STOP_CHECK_MS * 1000);
@@ -340,7 +340,7 @@ bool VideoExport::take(const Frame& frame, std::string& error) {
     while (left > 0) {
         // Stopped from outside, perhaps while ffmpeg was not taking frames:
         // the stop is the news, not ffmpeg.
-        if (pc::stopRequested()) {
+        if (emulator::stopRequested()) {
             stopEncoder(true);
             return false;
         }
@@ -368,7 +368,7 @@ bool VideoExport::finish(long /*frameCount*/, std::string& error) {
         return false;
     }
     const int status = stopEncoder(false);
-    if (pc::stopRequested()) {
+    if (emulator::stopRequested()) {
         error = "stopped";
         output_.discard();
         removeWork();

@@ -226,7 +226,7 @@ bool WebpWriter::finish(long frameCount, std::vector<uint8_t>& file) {
 }
 
 bool WebpExport::open(std::string& error) {
-    writer_.setStopAsked(pc::stopRequested);
+    writer_.setStopAsked(emulator::stopRequested);
     return file_.open(error);
 }
 

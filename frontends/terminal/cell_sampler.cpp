@@ -7,7 +7,7 @@ namespace terminal {
 using frontend::SCREEN_HEIGHT;
 using frontend::SCREEN_WIDTH;
 
-void CellSampler::sample(const pc::VgaState& vga, const Layout& layout, CellGrid& grid,
+void CellSampler::sample(const emulator::VgaState& vga, const Layout& layout, CellGrid& grid,
                          std::vector<bool>& sampledRows) {
     const frontend::ColourLookup colours = frontend::colourLookup(vga, frontend::RGB_NUMBER);
     const bool whole = !valid_ || !(layout == layout_) || colours != colours_ ||

@@ -19,7 +19,7 @@ class CellSampler {
     // `layout`. Samples every cell the first time and when the layout or the
     // colours changed; otherwise only the cell rows whose source rows changed.
     // `sampledRows` marks the cell rows sampled again.
-    void sample(const pc::VgaState& vga, const Layout& layout, CellGrid& grid,
+    void sample(const emulator::VgaState& vga, const Layout& layout, CellGrid& grid,
                 std::vector<bool>& sampledRows);
 
   private:

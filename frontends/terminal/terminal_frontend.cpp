@@ -71,7 +71,7 @@ int run(const Options& options, const frontend::ProgramEntry& entry,
     // The show's start-up failures end the process from inside it: never leave
     // the terminal raw.
     frontend::onExit(frontend::ExitStep::RestoreTerminal, leaveGraphicsMode);
-    const int status = frontend::playShow(monitor, pc::TickMode::RealTime, play);
+    const int status = frontend::playShow(monitor, emulator::TickMode::RealTime, play);
     frontend::onExit(frontend::ExitStep::RestoreTerminal, nullptr);
     if (lastSubtitles)
         *lastSubtitles = monitor.subtitles();

@@ -74,7 +74,7 @@ frontend::OsdView TerminalMonitor::displayNow() const {
 
 void TerminalMonitor::idle() {
     handleSignals();
-    if (graphics_ && !pc::stopRequested()) {
+    if (graphics_ && !emulator::stopRequested()) {
         output_.flush();
         if (displayNow() != statusShown_)
             changes_.markChanged();
@@ -143,7 +143,7 @@ void TerminalMonitor::draw() {
         } else {
             screen_.uncover();
         }
-        sampler_.sample(pc::vgaState(), layout_, cells_, sampledRows_);
+        sampler_.sample(emulator::vgaState(), layout_, cells_, sampledRows_);
         encodeChanges(cells_, layout_, depth_, screen_, bytes_, &sampledRows_);
         const auto shown = subtitles_.shownAt(changes_.shownFrame());
         bool subtitlesWritten = false;
@@ -202,7 +202,7 @@ void TerminalMonitor::readKeys(int64_t now) {
     if (n > 0) {
         decoder_.feed(bytes, static_cast<size_t>(n), now, keys_);
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        pc::requestStop(128 + SIGHUP);  // the terminal is gone
+        emulator::requestStop(128 + SIGHUP);  // the terminal is gone
     }
 }
 
@@ -211,7 +211,7 @@ void TerminalMonitor::deliver(const std::vector<Key>& keys) {
         if (key == frontend::character(CTRL_C)) {
             // The keyboard is raw, so Ctrl-C is a byte here, not SIGINT; it ends the show the same
             // way.
-            pc::requestStop(128 + SIGINT);
+            emulator::requestStop(128 + SIGINT);
             return;
         }
         if (key == frontend::character(CTRL_Z)) {

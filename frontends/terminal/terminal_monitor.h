@@ -19,7 +19,7 @@
 
 namespace terminal {
 
-class TerminalMonitor : public pc::Monitor {
+class TerminalMonitor : public emulator::Monitor {
   public:
     // Keys come from `inputFd`, the picture goes to `outputFd` (the terminal of
     // openTerminal); a byte on `wakeFd` (the tick, a signal) ends a wait early.

@@ -52,7 +52,7 @@ constexpr NamedKey NAMED_KEYS[] = {
 };
 
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
-    if (pc::vgaState().mode != pc::MODE_GRAPHICS)
+    if (emulator::vgaState().mode != pc::MODE_GRAPHICS)
         return EM_FALSE;
     // Browser and page shortcuts (Ctrl+R, Alt+Enter, ...) stay the browser's.
     if (event->ctrlKey || event->altKey || event->metaKey)

@@ -28,7 +28,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kelvinos_play(int startFrame) {
     if (playing)
         return -1;
     if (played) {
-        pc::resetMachine();
+        emulator::resetMachine();
         kelvinos::resetShow();
     } else {
         web::listenForKeys();
@@ -41,7 +41,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kelvinos_play(int startFrame) {
     play.startFrame = startFrame;
     // While the show reruns unseen its banners are not the page's to show.
     play.hideConsole = [](bool hidden) { tellConsoleHidden(hidden); };
-    const int status = frontend::playShow(monitor, pc::TickMode::Virtual, play);
+    const int status = frontend::playShow(monitor, emulator::TickMode::Virtual, play);
     playing = false;
     return status;
 }

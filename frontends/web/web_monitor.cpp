@@ -56,11 +56,11 @@ void WebMonitor::keyRead(uint8_t key) {
 }
 
 void WebMonitor::idle() {
-    if (changes_.take() && pc::vgaState().mode == pc::MODE_GRAPHICS)
+    if (changes_.take() && emulator::vgaState().mode == pc::MODE_GRAPHICS)
         draw();
     // Paused, the show waits here, the picture stays, and the browser runs;
     // on resume the deadlines move by the pause's length.
-    if (pc::ticksPaused()) {
+    if (emulator::ticksPaused()) {
         if (!paused_) {
             paused_ = true;
             pausedAtMillis_ = emscripten_get_now();
@@ -80,7 +80,7 @@ void WebMonitor::wake() {
 }
 
 void WebMonitor::draw() {
-    const pc::VgaState& vga = pc::vgaState();
+    const emulator::VgaState& vga = emulator::vgaState();
     frontend::lookUpPixels(vga.frameMemory.data(),
                            frontend::colourLookup(vga, frontend::RGBA_BYTES), canvasPixels_.data(),
                            canvasPixels_.size());

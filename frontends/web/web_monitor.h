@@ -11,9 +11,9 @@
 
 namespace web {
 
-class WebMonitor : public pc::Monitor {
+class WebMonitor : public emulator::Monitor {
   public:
-    // Tick k is due k / pc::PIT_HZ seconds after this call.
+    // Tick k is due k / emulator::PIT_HZ seconds after this call.
     void startClock();
 
     void modeSet(uint8_t mode) override;

@@ -18,7 +18,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kelvinos_show_frames() {
 
 // Frames a second: the timer's tick rate.
 extern "C" EMSCRIPTEN_KEEPALIVE double kelvinos_tick_hz() {
-    return pc::PIT_HZ;
+    return emulator::PIT_HZ;
 }
 
 // How far the player's Left and Right move, in frames: five seconds.
@@ -49,7 +49,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kelvinos_start_frame(const char* text, int l
         return static_cast<int>(frame);
     // The bar's length: the show's, rounded to whole seconds.
     const int64_t barMillis =
-        (pc::tickTimeNanos(kelvinos::SHOW_FRAMES) + 500'000'000) / 1'000'000'000 * 1000;
+        (emulator::tickTimeNanos(kelvinos::SHOW_FRAMES) + 500'000'000) / 1'000'000'000 * 1000;
     return millis <= barMillis ? static_cast<int>(lastFrame) : -1;
 }
 

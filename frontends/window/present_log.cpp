@@ -24,7 +24,7 @@ void PresentLog::record(uint64_t frame, uint64_t tick, Clock::time_point shown) 
     if (!file_)
         return;
     using Millis = std::chrono::duration<double, std::milli>;
-    const double ideal = Millis(std::chrono::nanoseconds(pc::tickTimeNanos(tick))).count();
+    const double ideal = Millis(std::chrono::nanoseconds(emulator::tickTimeNanos(tick))).count();
     const double at = Millis(shown - ticksStart_).count();
     std::fprintf(file_, "%llu %llu %.3f %.3f %.3f\n", static_cast<unsigned long long>(frame),
                  static_cast<unsigned long long>(tick), ideal, at, at - ideal);

@@ -29,7 +29,7 @@ std::string nextScreenshotName(const std::string& dir) {
     return {};
 }
 
-bool saveScreenshot(const std::string& dir, const pc::VgaState& vga, bool aspectCorrected,
+bool saveScreenshot(const std::string& dir, const emulator::VgaState& vga, bool aspectCorrected,
                     std::string& name, std::string& error) {
     name = nextScreenshotName(dir);
     if (name.empty()) {
@@ -43,7 +43,7 @@ bool saveScreenshot(const std::string& dir, const pc::VgaState& vga, bool aspect
                               image.width, image.height, error);
 }
 
-ScreenshotReport takeScreenshotReport(const std::string& dir, const pc::VgaState& vga,
+ScreenshotReport takeScreenshotReport(const std::string& dir, const emulator::VgaState& vga,
                                       bool aspectCorrected) {
     std::string name;
     std::string error;

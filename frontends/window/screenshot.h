@@ -29,7 +29,7 @@ std::string nextScreenshotName(const std::string& dir);
 
 // Saves what the VGA shows now into `dir`. On success `name` is the file's
 // name; otherwise `error` says why.
-bool saveScreenshot(const std::string& dir, const pc::VgaState& vga, bool aspectCorrected,
+bool saveScreenshot(const std::string& dir, const emulator::VgaState& vga, bool aspectCorrected,
                     std::string& name, std::string& error);
 
 // The same, said in words for the user: "Screenshot saved as
@@ -39,7 +39,7 @@ struct ScreenshotReport {
     std::string message;
     std::string path;  // the file's whole name, when saved
 };
-ScreenshotReport takeScreenshotReport(const std::string& dir, const pc::VgaState& vga,
+ScreenshotReport takeScreenshotReport(const std::string& dir, const emulator::VgaState& vga,
                                       bool aspectCorrected);
 
 }  // namespace window

@@ -286,7 +286,7 @@ void ShowWindow::drawDisplay(uint32_t* pixels, int pitch, const std::vector<RowB
     rects.push_back(overlayRect_);
 }
 
-void ShowWindow::draw(const pc::VgaState& vga, bool everything) {
+void ShowWindow::draw(const emulator::VgaState& vga, bool everything) {
     // The surface is made anew when the window's size changes.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface)

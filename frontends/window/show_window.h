@@ -59,7 +59,7 @@ class ShowWindow {
     // and the subtitle band below it while that is on. Sends only what changed
     // since the last draw, unless `everything`: after the window was uncovered
     // or resized.
-    void draw(const pc::VgaState& vga, bool everything);
+    void draw(const emulator::VgaState& vga, bool everything);
 
     // The window's pixels as last drawn, as RGB.
     bool readBack(std::vector<uint8_t>& rgb, int& width, int& height);

@@ -94,7 +94,7 @@ int WindowFrontend::play(const frontend::ProgramEntry& entry) {
 
     frontend::PlayOptions play = entry.playOptions();
     play.ticksStarted = [&presentLog] { presentLog.setTicksStart(PresentLog::Clock::now()); };
-    const int status = frontend::playShow(monitor, pc::TickMode::RealTime, play);
+    const int status = frontend::playShow(monitor, emulator::TickMode::RealTime, play);
     if (!options_.noConfig)
         rememberChoices({monitor.fullscreen(), monitor.subtitles()});
     // A log that could not be written is a failure, even of a show that ended well.

@@ -38,7 +38,7 @@ void WindowMonitor::modeSet(uint8_t mode) {
         window_ = ShowWindow::create(settings_.fullscreen, subtitles_.on(), error);
         if (!window_) {
             std::fprintf(stderr, "kelvinos2: %s\n", error.c_str());
-            pc::requestStop(1);
+            emulator::requestStop(1);
             return;
         }
     }
@@ -55,7 +55,7 @@ void WindowMonitor::framePresented() {
     changes_.framePresented();
     frame_ = changes_.shownFrame();
     frameWaiting_ = true;
-    frameTick_ = pc::ticksDelivered();
+    frameTick_ = emulator::ticksDelivered();
 }
 
 void WindowMonitor::idle() {
@@ -63,7 +63,7 @@ void WindowMonitor::idle() {
         SDL_Event event;
         while (SDL_PollEvent(&event))
             handleEvent(event);
-        if (pc::stopRequested())
+        if (emulator::stopRequested())
             return;
         if (window_) {
             window_->settlePlacement();
@@ -75,7 +75,7 @@ void WindowMonitor::idle() {
             redraw();
         // Waiting here rather than in SDL spares a round trip through the
         // display server on every tick.
-        if (pc::waitForInterrupt(MAX_WAIT_MS * 1000)) {
+        if (emulator::waitForInterrupt(MAX_WAIT_MS * 1000)) {
             while (SDL_PollEvent(&event))
                 handleEvent(event);
             return;
@@ -90,7 +90,7 @@ void WindowMonitor::redraw() {
     if (!window_)
         return;
     showSubtitle();
-    window_->draw(pc::vgaState(), everything);
+    window_->draw(emulator::vgaState(), everything);
     ++redraws_;
     if (frameWaiting_ && settings_.presentLog)
         settings_.presentLog->record(frame_, frameTick_, PresentLog::Clock::now());
@@ -179,8 +179,8 @@ void WindowMonitor::takeKey(frontend::PcKey key, bool repeat) {
 }
 
 void WindowMonitor::takeScreenshot() {
-    const ScreenshotReport report =
-        takeScreenshotReport(settings_.screenshotDir, pc::vgaState(), !settings_.rawScreenshots);
+    const ScreenshotReport report = takeScreenshotReport(
+        settings_.screenshotDir, emulator::vgaState(), !settings_.rawScreenshots);
     // Standard error names the whole file, the display only its name.
     std::string line = report.saved ? "screenshot saved as " + report.path : report.message;
     line[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(line[0])));
@@ -208,7 +208,7 @@ void WindowMonitor::showDisplay() {
 
 void WindowMonitor::closeByUser() {
     // The show ends itself in microseconds; the window goes at once.
-    pc::requestStop(0);
+    emulator::requestStop(0);
     window_.reset();
 }
 

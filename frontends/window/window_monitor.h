@@ -29,7 +29,7 @@ struct MonitorSettings {
     bool osd = true;  // the player's display over the picture
 };
 
-class WindowMonitor final : public pc::Monitor {
+class WindowMonitor final : public emulator::Monitor {
   public:
     // `window` is the one opened hidden at start-up, which shows on mode 13h.
     // Needs SDL's video subsystem for as long as it lives.

@@ -1,6 +1,9 @@
-// What a monitor-and-keyboard must do to run the show: the emulated PC's side
-// facing the front ends (window, terminal, renderer, web page). The show never
-// includes this header.
+// The emulated PC's controls, for the host that runs it: what a
+// monitor-and-keyboard must do to run the show, and the switches of the machine
+// (ticks, keys, stop, font, reset). The show never includes this header: it
+// sees the PC only through platform/pc.h, whose other implementation is the
+// real PC of platform/dos/. The two names keep the two sides apart: pc:: is
+// what the show calls, emulator:: what a front end does to the machine.
 //
 // A front end attaches itself, picks a tick source, then calls the show's
 // entry. The PC calls the Monitor's methods on the show's thread, right after
@@ -11,7 +14,7 @@
 #include <array>
 #include <cstdint>
 
-namespace pc {
+namespace emulator {
 
 // The VGA as a monitor sees it.
 struct VgaState {
@@ -145,4 +148,4 @@ void loadRomFont(const uint8_t* table);
 // process). Detaches nothing.
 void resetMachine();
 
-}  // namespace pc
+}  // namespace emulator

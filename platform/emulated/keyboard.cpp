@@ -4,7 +4,7 @@
 #include "platform/emulated/machine.h"
 #include "platform/pc.h"
 
-namespace pc {
+namespace emulator {
 
 namespace {
 
@@ -38,6 +38,19 @@ void pushScanCode(uint8_t scanCode) {
     enqueue(bytes, 2);
 }
 
+void machine::resetKeyboard() {
+    std::lock_guard lock(queueMutex);
+    head = 0;
+    count = 0;
+}
+
+}  // namespace emulator
+
+// DOS functions 0Bh and 07h, on that queue.
+namespace pc {
+
+using namespace emulator;
+
 bool keyWaiting() {
     if (stopRequested())
         return true;
@@ -60,12 +73,6 @@ uint8_t readKey() {
     if (Monitor* monitor = machine::monitor())
         monitor->keyRead(byte);
     return byte;
-}
-
-void machine::resetKeyboard() {
-    std::lock_guard lock(queueMutex);
-    head = 0;
-    count = 0;
 }
 
 }  // namespace pc

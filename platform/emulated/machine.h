@@ -6,7 +6,7 @@
 #include "platform/emulated/emulator.h"
 #include "platform/pc.h"
 
-namespace pc::machine {
+namespace emulator::machine {
 
 // The attached monitor, or nullptr.
 Monitor* monitor();
@@ -21,6 +21,6 @@ void resetTimer();
 void resetStop();
 
 // The ROM font behind pc::romFont: this project's font until loadRomFont.
-extern uint8_t romFontTable[ROM_FONT_BYTES];
+extern uint8_t romFontTable[pc::ROM_FONT_BYTES];
 
-}  // namespace pc::machine
+}  // namespace emulator::machine

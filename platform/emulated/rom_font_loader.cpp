@@ -4,10 +4,10 @@
 #include "platform/emulated/emulator.h"
 #include "platform/emulated/machine.h"
 
-namespace pc {
+namespace emulator {
 
 void loadRomFont(const uint8_t* table) {
-    std::memcpy(machine::romFontTable, table, ROM_FONT_BYTES);
+    std::memcpy(machine::romFontTable, table, pc::ROM_FONT_BYTES);
 }
 
-}  // namespace pc
+}  // namespace emulator

@@ -3,7 +3,7 @@
 
 #include "platform/emulated/machine.h"
 
-namespace pc {
+namespace emulator {
 
 namespace {
 std::atomic<bool> stopping{false};
@@ -35,4 +35,4 @@ void resetMachine() {
     machine::resetVga();
 }
 
-}  // namespace pc
+}  // namespace emulator

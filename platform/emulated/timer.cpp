@@ -11,7 +11,9 @@
 #include "platform/emulated/machine.h"
 #include "platform/pc.h"
 
-namespace pc {
+namespace emulator {
+
+using pc::TickHandler;
 
 namespace {
 
@@ -79,15 +81,6 @@ void runTickThread() {
 
 }  // namespace
 
-TickHandler getTickVector() {
-    return tickVector.load();
-}
-void setTickVector(TickHandler handler) {
-    tickVector.store(handler);
-}
-uint32_t biosTickCount() {
-    return biosTicks.load(std::memory_order_relaxed);
-}
 uint64_t ticksDelivered() {
     return delivered.load();
 }
@@ -161,6 +154,32 @@ bool waitForInterrupt(int64_t timeoutMicros) {
     return came;
 }
 
+void machine::resetTimer() {
+    stopTicks();
+    tickVector.store(&biosTickHandler);
+    biosTicks.store(0);
+    delivered.store(0);
+    tickMode = TickMode::Virtual;
+    paused.store(false);
+}
+
+}  // namespace emulator
+
+// The tick hook, the BIOS count and HLT, on that timer.
+namespace pc {
+
+using namespace emulator;
+
+TickHandler getTickVector() {
+    return tickVector.load();
+}
+void setTickVector(TickHandler handler) {
+    tickVector.store(handler);
+}
+uint32_t biosTickCount() {
+    return biosTicks.load(std::memory_order_relaxed);
+}
+
 void halt() {
     if (!stopRequested()) {
         if (Monitor* monitor = machine::monitor()) {
@@ -174,15 +193,6 @@ void halt() {
     // thread brings it.
     if (stopRequested() || (tickMode == TickMode::Virtual && !paused.load()))
         deliverTick();
-}
-
-void machine::resetTimer() {
-    stopTicks();
-    tickVector.store(&biosTickHandler);
-    biosTicks.store(0);
-    delivered.store(0);
-    tickMode = TickMode::Virtual;
-    paused.store(false);
 }
 
 }  // namespace pc

@@ -6,7 +6,7 @@
 #include "platform/emulated/machine.h"
 #include "platform/pc.h"
 
-namespace pc {
+namespace emulator {
 
 namespace {
 
@@ -53,6 +53,13 @@ void machine::resetVga() {
     loadDefaultColours(vga);
 }
 
+}  // namespace emulator
+
+// The video BIOS, frame memory and the DAC ports, on that VGA.
+namespace pc {
+
+using namespace emulator;
+
 void setVideoMode(uint8_t mode) {
     if (mode == MODE_GRAPHICS && stopRequested()) {
         // Stopped before the show began: nothing is hooked or switched yet.
@@ -76,12 +83,16 @@ void copyToFrameMemory(const uint8_t* source, int byteCount) {
         attached->framePresented();
 }
 
+namespace {
+
 // Out of line, so that what a port write does to the VGA itself stays small
 // enough to be inlined where the colour registers are loaded.
 [[gnu::noinline]] void tellMonitorOfPort(uint16_t port, uint8_t value) {
     if (!stopRequested())
         attached->portWritten(port, value);
 }
+
+}  // namespace
 
 void outPort(uint16_t port, uint8_t value) {
     switch (port) {

@@ -19,7 +19,7 @@ namespace {
 using terminal::CellGrid;
 using terminal::Layout;
 
-CellGrid wholeSample(const pc::VgaState& vga, const Layout& layout) {
+CellGrid wholeSample(const emulator::VgaState& vga, const Layout& layout) {
     frontend::Picture picture;
     frontend::presentPicture(vga, picture);
     CellGrid grid;
@@ -28,7 +28,7 @@ CellGrid wholeSample(const pc::VgaState& vga, const Layout& layout) {
 }
 
 TEST(TerminalCellSampler, ResamplesWhatChangedToTheSameCellsAsAWholeSample) {
-    pc::VgaState vga;
+    emulator::VgaState vga;
     uint32_t seed = 12345;
     auto random = [&seed] {
         seed = seed * 1103515245u + 12345u;

@@ -35,7 +35,7 @@ void setColour(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
 class TerminalMonitorTest : public ::testing::Test {
   protected:
     TerminalMonitorTest() : pty(80, 24) {
-        pc::resetMachine();
+        emulator::resetMachine();
         std::string error;
         if (!terminal::openTerminal(pty.fd(), pty.fd(), error))
             throw std::runtime_error(error);
@@ -44,15 +44,15 @@ class TerminalMonitorTest : public ::testing::Test {
         fcntl(wake[0], F_SETFL, O_NONBLOCK);
         monitor = std::make_unique<terminal::TerminalMonitor>(terminal::ColourDepth::TrueColour,
                                                               pty.fd(), pty.fd(), wake[0]);
-        pc::attachMonitor(monitor.get());
+        emulator::attachMonitor(monitor.get());
         terminal::installTerminalSignals(wake[1]);
         before = pty.settings();
     }
     ~TerminalMonitorTest() override {
         terminal::removeTerminalSignals();
-        pc::attachMonitor(nullptr);
+        emulator::attachMonitor(nullptr);
         terminal::leaveGraphicsMode();
-        pc::resetMachine();
+        emulator::resetMachine();
         close(wake[0]);
         close(wake[1]);
     }
@@ -126,7 +126,7 @@ TEST_F(TerminalMonitorTest, KeysGoToTheKeyboardQueueAndArrowsAreNotEsc) {
         idle();  // the lone-ESC wait
     ASSERT_TRUE(pc::keyWaiting());
     EXPECT_EQ(pc::readKey(), 27);
-    EXPECT_FALSE(pc::stopRequested());
+    EXPECT_FALSE(emulator::stopRequested());
 }
 
 TEST_F(TerminalMonitorTest, CtrlCStopsTheShowAndNothingIsDrawnAfter) {
@@ -135,8 +135,8 @@ TEST_F(TerminalMonitorTest, CtrlCStopsTheShowAndNothingIsDrawnAfter) {
     pty.output();
     pty.type("\x03");
     idle();
-    EXPECT_TRUE(pc::stopRequested());
-    EXPECT_EQ(pc::stopExitStatus(), 130);
+    EXPECT_TRUE(emulator::stopRequested());
+    EXPECT_EQ(emulator::stopExitStatus(), 130);
     setColour(1, 63, 63, 63);
     presentSquare();
     idle();

@@ -71,7 +71,7 @@ TEST(Screenshot, NamesCountUpPastTheFilesThatExist) {
 TEST(Screenshot, SavesAPngOfWhatTheVgaShowsWithoutOverwriting) {
     ScratchDir dir;
     std::ofstream(dir.path() + "/kelvinos2-0001.png") << "earlier";
-    pc::VgaState vga;
+    emulator::VgaState vga;
     vga.dac[3 * 5 + 0] = 63;  // colour 5: 63, 32, 1 -> 255, 130, 4
     vga.dac[3 * 5 + 1] = 32;
     vga.dac[3 * 5 + 2] = 1;
@@ -99,7 +99,7 @@ TEST(Screenshot, SavesAPngOfWhatTheVgaShowsWithoutOverwriting) {
 }
 
 TEST(Screenshot, AnUnwritableDirectorySaysWhy) {
-    pc::VgaState vga;
+    emulator::VgaState vga;
     std::string name;
     std::string error;
     EXPECT_FALSE(saveScreenshot("/nonexistent/kelvinos2", vga, true, name, error));
@@ -110,7 +110,7 @@ TEST(Screenshot, AnUnwritableDirectorySaysWhy) {
 // report keeps the file's whole name for standard error.
 TEST(Screenshot, SaysWhatCameOfIt) {
     ScratchDir dir;
-    pc::VgaState vga;
+    emulator::VgaState vga;
     const ScreenshotReport saved = takeScreenshotReport(dir.path(), vga, false);
     EXPECT_TRUE(saved.saved);
     EXPECT_EQ(saved.message, "Screenshot saved as kelvinos2-0001.png");

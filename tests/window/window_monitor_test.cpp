@@ -49,22 +49,22 @@ class WindowMonitorTest : public testing::Test {
         // As on X11: the window surface in memory, not through OpenGL.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        pc::resetMachine();
+        emulator::resetMachine();
         std::string error;
         auto window = ShowWindow::create(false, false, error);
         ASSERT_TRUE(window) << error;
         MonitorSettings settings;
         settings.screenshotDir = screenshotDir_;
         monitor_ = std::make_unique<WindowMonitor>(std::move(window), settings);
-        pc::attachMonitor(monitor_.get());
-        pc::startTicks(pc::TickMode::RealTime);
+        emulator::attachMonitor(monitor_.get());
+        emulator::startTicks(emulator::TickMode::RealTime);
     }
 
     void TearDown() override {
-        pc::stopTicks();
-        pc::attachMonitor(nullptr);
+        emulator::stopTicks();
+        emulator::attachMonitor(nullptr);
         monitor_.reset();
-        pc::resetMachine();
+        emulator::resetMachine();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         std::filesystem::remove_all(screenshotDir_);
     }
@@ -221,8 +221,8 @@ TEST_F(WindowMonitorTest, ClosingTheWindowStopsTheShowAndTheWindowGoesAtOnce) {
     event.window.windowID = monitor_->window()->id();
     SDL_PushEvent(&event);
     waitForTick();
-    EXPECT_TRUE(pc::stopRequested());
-    EXPECT_EQ(pc::stopExitStatus(), 0);
+    EXPECT_TRUE(emulator::stopRequested());
+    EXPECT_EQ(emulator::stopExitStatus(), 0);
     EXPECT_EQ(monitor_->window(), nullptr);
 }
 
