@@ -75,6 +75,36 @@ void addOverlayArea(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
     }
 }
 
+void trimOverlay() {
+    uint16_t* const first = spanFirst();
+    uint16_t* const end = spanEnd();
+    uint16_t* const range = rows();
+    const uint8_t* const mask = overlayMask();
+    int top = range[1];
+    int bottom = range[0];
+    for (int y = range[0]; y < range[1]; ++y) {
+        const uint8_t* const row = mask + y * SCREEN_WIDTH;
+        int from = first[y];
+        int to = end[y];
+        while (from < to && row[from] == 0)
+            ++from;
+        while (to > from && row[to - 1] == 0)
+            --to;
+        if (from == to) {
+            first[y] = end[y] = 0;
+            continue;
+        }
+        first[y] = static_cast<uint16_t>(from / ALIGN * ALIGN);
+        end[y] = static_cast<uint16_t>((to + ALIGN - 1) / ALIGN * ALIGN);
+        top = std::min(top, y);
+        bottom = y + 1;
+    }
+    if (bottom <= top)
+        top = bottom = 0;
+    range[0] = static_cast<uint16_t>(top);
+    range[1] = static_cast<uint16_t>(bottom);
+}
+
 namespace {
 
 // `words` 4-byte words of the frame at `to`, each keeping what the mask leaves

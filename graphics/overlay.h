@@ -30,6 +30,11 @@ void clearOverlay();
 // the spans is laid over.
 void addOverlayArea(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
 
+// Narrows each row's span to the aligned columns its mask sets, once the
+// overlay is drawn, and the rows to those with any: laying it then touches
+// no word it leaves as it is.
+void trimOverlay();
+
 // Lays the overlay over backBuffer: its pixel wherever its mask is set.
 void layOverlay();
 

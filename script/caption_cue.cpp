@@ -69,6 +69,7 @@ void drawIntoOverlay(const CaptionTable& table, int16_t sceneClock) {
     backBuffer = overlayMask();
     drawCues(table, sceneClock, true);
     backBuffer = frame;
+    trimOverlay();
 }
 
 }  // namespace
