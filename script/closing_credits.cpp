@@ -1,6 +1,7 @@
 #include "script/closing_credits.h"
 
 #include "graphics/display.h"
+#include "graphics/word_copy.h"
 
 namespace kelvinos {
 
@@ -39,14 +40,15 @@ void blendPaletteToGrey(int16_t level) {
     // For the levels 0..9 no value passes 630, so 16 unsigned bits truncate as
     // the signed arithmetic does. Each colour's grey first, beside each of its
     // components, then all 768 bytes in one loop, which the compiler does
-    // eight bytes at a time.
+    // eight bytes at a time. A colour's grey goes beside its components in
+    // one 4-byte store of four greys, the fourth overwritten by the next colour's.
     const auto keep = static_cast<uint16_t>(BLEND_TENTHS - level);
     const auto toward = static_cast<uint16_t>(level);
-    uint8_t grey[768];
+    uint8_t grey[768 + 1];
     for (int e = 0; e < 256; ++e) {
         const uint8_t* colour = &currentPalette[3 * e];
-        const auto g = static_cast<uint8_t>((colour[0] + colour[1] + colour[2]) / 3);
-        grey[3 * e] = grey[3 * e + 1] = grey[3 * e + 2] = g;
+        const uint32_t greys = (colour[0] + colour[1] + colour[2]) / 3u * 0x01010101u;
+        copyWord(&grey[3 * e], &greys, sizeof greys);
     }
     for (int i = 0; i < 768; ++i) {
         const auto blended = static_cast<uint16_t>(keep * currentPalette[i] + toward * grey[i]);
