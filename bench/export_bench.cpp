@@ -236,13 +236,16 @@ void BM_FfmpegVideoOfARawFile(benchmark::State& state) {
         return;
     }
     // The renderer's frames as it pipes them, and its arguments, caught by a stand-in ffmpeg.
+    // It leaves the smallest whole MP4 (a moov and an mdat box), since the
+    // renderer checks that the video it was given is finished.
     TemporaryDirectory dir;
     const std::string raw = dir.file("frames.rgb");
     const std::string caught = dir.file("arguments");
     fs::create_directory(dir.file("bin"));
     std::ofstream(dir.file("bin/ffmpeg"))
         << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << caught << "'\ncat > '" << raw
-        << "'\nfor last; do :; done\n: > \"$last\"\n";
+        << "'\nfor last; do :; done\n"
+        << "printf '\\000\\000\\000\\010moov\\000\\000\\000\\010mdat' > \"$last\"\n";
     fs::permissions(dir.file("bin/ffmpeg"), fs::perms::owner_all);
     const std::string path = dir.file("bin") + ":" + std::getenv("PATH");
     if (!run(testing_support::rendererPath(),

@@ -234,6 +234,10 @@ TEST_F(ShowHost, PlayerKeysWithinOneWaitAddUpAndEscEndsEvenAPausedShow) {
         {"Home", {PlayerAction::ToStart}, 0, false},
         // Esc with a seek on its way: the seek's frame, then the dimming.
         {"Right, Esc", {PlayerAction::Forward, PlayerAction::EndShow}, 200 + step, false},
+        // The end is a place: End, or steps past it, stop at the last frame, paused.
+        {"End", {PlayerAction::ToEnd}, frontend::LAST_START_FRAME, true},
+        {"thirty Right", std::vector<PlayerAction>(30, PlayerAction::Forward),
+         frontend::LAST_START_FRAME, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,9 +280,11 @@ TEST_F(ShowHost, PlayerKeysWithinOneWaitAddUpAndEscEndsEvenAPausedShow) {
                     failChild("the frames shown are " + runsOf(monitor.shownFrames));
                 if (escapedAt < 0)
                     escapedAt = c.next;  // Esc came with the keys
-                // The dimming: 15 frames after Esc, the last of them without a wait.
+                // The dimming: 15 frames after Esc, the last of them without a
+                // wait, or up to the last frame a monitor sees, where that comes first.
                 const long after = monitor.shownFrames.back() - escapedAt;
-                if (status != 0 || after < 12 || after > 15)
+                const bool toTheLast = monitor.shownFrames.back() == kelvinos::SHOW_FRAMES - 2;
+                if (status != 0 || (after < 12 && !toTheLast) || after > 15)
                     failChild("status " + std::to_string(status) + ", " + std::to_string(after) +
                               " frames after Esc: " + runsOf(monitor.shownFrames));
                 std::_Exit(0);

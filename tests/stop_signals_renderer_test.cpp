@@ -429,6 +429,17 @@ std::string fakeFfmpeg(const testing_support::TemporaryDirectory& dir, const std
 // ffmpeg that takes no frames, so that the pipe fills and the write waits;
 // and one that takes them all and then never ends, as one still encoding
 // the end of a large video. A stop must end the video all the same.
+// Whether `path` appears within a minute: a renderer that ends before its
+// stand-in ffmpeg makes it fails the case instead of hanging the suite.
+bool appears(const std::string& path) {
+    for (int waited = 0; waited < 60'000; ++waited) {
+        if (std::filesystem::exists(path))
+            return true;
+        usleep(1000);
+    }
+    return false;
+}
+
 TEST(OutputSignals, AStopWhileFfmpegIsSlowEndsTheVideo) {
     const struct {
         const char* what;
@@ -448,8 +459,7 @@ TEST(OutputSignals, AStopWhileFfmpegIsSlowEndsTheVideo) {
             body.replace(body.find("READY"), 5, "'" + dir.file("ready") + "'");
             const std::string path = fakeFfmpeg(dir, body);
             Renderer renderer(dir, {"--data", DATA_DIR, "--video", out.file("v.mp4")}, path);
-            while (!std::filesystem::exists(dir.file("ready")))
-                usleep(1000);
+            ASSERT_TRUE(appears(dir.file("ready"))) << renderer.standardError();
             // Long enough for the pipe to fill, or for the show to end.
             usleep(200'000);
             kill(renderer.pid(), signalNumber);
@@ -500,8 +510,7 @@ TEST(OutputSignals, CtrlCToTheProcessGroupDuringAVideoIsAStop) {
                      "'; mv '" + dir.file("ffmpeg.pid.part") + "' '" + dir.file("ffmpeg.pid") +
                      "'; exec cat > /dev/null");
         Renderer renderer(dir, {"--data", DATA_DIR, "--video", out.file("v.mp4")}, path, true);
-        while (!std::filesystem::exists(dir.file("ffmpeg.pid")))
-            usleep(1000);
+        ASSERT_TRUE(appears(dir.file("ffmpeg.pid"))) << renderer.standardError();
         const pid_t ffmpeg = std::stoi(readFile(dir.file("ffmpeg.pid")));
         for (long read = bytesRead(ffmpeg); read >= 0 && read < after; read = bytesRead(ffmpeg))
             usleep(1000);

@@ -81,7 +81,14 @@ bool parseStartFrame(const std::string& text, long lastFrame, long& frame, std::
 }
 
 bool usePlayerAction(PlayerAction action) {
-    const long last = kelvinos::SHOW_FRAMES - 1;
+    // The end is a place: a step or a jump that reaches the last frame a
+    // monitor can hold stops there, paused, instead of running out the show.
+    const auto seekWithin = [](long frame) {
+        frame = std::clamp(frame, 0L, LAST_START_FRAME);
+        if (frame == LAST_START_FRAME)
+            pauseShow();
+        seekShow(frame);
+    };
     switch (action) {
         case PlayerAction::PauseOrResume:
             if (showPaused()) {
@@ -91,22 +98,21 @@ bool usePlayerAction(PlayerAction action) {
             }
             return true;
         case PlayerAction::Back:
-            seekShow(std::max(0L, seekTarget() - SEEK_STEP_FRAMES));
+            seekWithin(seekTarget() - SEEK_STEP_FRAMES);
             return true;
         case PlayerAction::Forward:
-            seekShow(std::min(last, seekTarget() + SEEK_STEP_FRAMES));
+            seekWithin(seekTarget() + SEEK_STEP_FRAMES);
             return true;
         case PlayerAction::ToStart:
             seekShow(0);
             return true;
         case PlayerAction::ToEnd:
-            seekShow(last);
+            seekWithin(LAST_START_FRAME);
             return true;
         case PlayerAction::FrameBack:
         case PlayerAction::FrameForward:
             pauseShow();
-            seekShow(
-                std::clamp(seekTarget() + (action == PlayerAction::FrameBack ? -1 : 1), 0L, last));
+            seekWithin(seekTarget() + (action == PlayerAction::FrameBack ? -1 : 1));
             return true;
         case PlayerAction::EndShow:
             endShow();
