@@ -167,7 +167,13 @@ void fifoSwappedWhileTheRendererWaits() {
         const pid_t renderer = testing_support::startProgram(
             rendererPath(), {"--data", pictures.path(), "--key", "3:27", option, fifo},
             place.top.file("out"), place.top.file("err"));
-        const bool waiting = eventually([&] { return holdsOpen(renderer, fifo); });
+        // Waiting for the reader: asleep between its looks, the FIFO held. (The
+        // outputs' check before it holds the name too, but never sleeps.)
+        const bool waiting = eventually([&] {
+            return readFile("/proc/" + std::to_string(renderer) + "/wchan") ==
+                       "hrtimer_nanosleep" &&
+                   holdsOpen(renderer, fifo);
+        });
         EXPECT_TRUE(waiting) << "the renderer does not hold the FIFO while it waits for a reader";
         // The FIFO itself, for the reader, once its name is the link's.
         const int node = open(fifo.c_str(), O_PATH | O_CLOEXEC);
