@@ -85,16 +85,20 @@ void drawSprite(int16_t x, int16_t y, const uint8_t* source, int16_t width, int1
 
 namespace {
 
-// WIDE_ROW bytes of the frame blended with as many of a sprite's, in words.
-void blendWideRow(uint8_t* to, const uint8_t* from, const uint8_t* mask) {
-    for (int c = 0; c < WIDE_ROW; c += 8) {
-        uint64_t target, source, marked;
-        copyWord(&target, to + c, sizeof target);
-        copyWord(&source, from + c, sizeof source);
-        copyWord(&marked, mask + c, sizeof marked);
-        target = (target & ~marked) | (source & marked);
-        copyWord(to + c, &target, sizeof target);
-    }
+// WIDE_ROW bytes as one value: a single register where the machine has one
+// that wide, and 4-byte words where it has not. The blend is bitwise, so the
+// words' width inside it does not matter.
+using WideRow = uint32_t __attribute__((vector_size(WIDE_ROW)));
+
+// WIDE_ROW bytes of the frame blended with as many of a sprite's.
+[[gnu::always_inline]] inline void blendWideRow(uint8_t* to, const uint8_t* from,
+                                                const uint8_t* mask) {
+    WideRow target, source, marked;
+    copyWord(&target, to, sizeof target);
+    copyWord(&source, from, sizeof source);
+    copyWord(&marked, mask, sizeof marked);
+    target = (target & ~marked) | (source & marked);
+    copyWord(to, &target, sizeof target);
 }
 
 }  // namespace
@@ -105,21 +109,27 @@ void drawWideSprite(int16_t x, int16_t y, const uint8_t* pixels, const uint8_t* 
         return;
     const int firstRow = std::max(0, -y);
     const int lastRow = std::min<int>(height, SCREEN_HEIGHT - y);
-    const int firstColumn = std::max(0, -x);
-    const int lastColumn = std::min<int>(width, SCREEN_WIDTH - x);
+    if (firstRow >= lastRow)
+        return;
+    const uint8_t* from = pixels + firstRow * WIDE_ROW;
+    const uint8_t* marks = mask + firstRow * WIDE_ROW;
+    uint8_t* to = backBuffer + (y + firstRow) * SCREEN_WIDTH + x;
+    const int rows = lastRow - firstRow;
     // Past the sprite's width the mask is 0, so the whole row may be blended
     // where the frame's row has room for it.
-    const bool wholeRows = x >= 0 && x + WIDE_ROW <= SCREEN_WIDTH;
-    for (int r = firstRow; r < lastRow; ++r) {
-        const uint8_t* from = pixels + r * WIDE_ROW;
-        const uint8_t* marks = mask + r * WIDE_ROW;
-        uint8_t* to = backBuffer + (y + r) * SCREEN_WIDTH + x;
-        if (wholeRows) {
-            blendWideRow(to, from, marks);
-            continue;
+    if (x >= 0 && x + WIDE_ROW <= SCREEN_WIDTH) {
+        for (int r = 0; r < rows; ++r)
+            blendWideRow(to + r * SCREEN_WIDTH, from + r * WIDE_ROW, marks + r * WIDE_ROW);
+        return;
+    }
+    const int firstColumn = std::max(0, -x);
+    const int lastColumn = std::min<int>(width, SCREEN_WIDTH - x);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = firstColumn; c < lastColumn; ++c) {
+            uint8_t& target = to[r * SCREEN_WIDTH + c];
+            const uint8_t marked = marks[r * WIDE_ROW + c];
+            target = static_cast<uint8_t>((target & ~marked) | (from[r * WIDE_ROW + c] & marked));
         }
-        for (int c = firstColumn; c < lastColumn; ++c)
-            to[c] = static_cast<uint8_t>((to[c] & ~marks[c]) | (from[c] & marks[c]));
     }
 }
 
