@@ -1,6 +1,7 @@
 #include "graphics/pcx_loader.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "graphics/display.h"
 
@@ -28,6 +29,86 @@ bool headerFits(const uint8_t* header, uint16_t length) {
     return width > 0 && height > 0 && width * height == length && readWord(header, 66) == width;
 }
 
+// The coded pixels, one stream from byte 128 to the palette's marker, in
+// memory a window at a time: all of it in one read where it fits in the
+// destination's tail, or a block at a time.
+struct CodedBytes {
+    FILE* file;
+    long next;  // the file offset of the byte after the window
+    long end;   // where the stream ends
+    const uint8_t* at;
+    const uint8_t* stop;
+    bool inDestination;  // the window lies in the destination's tail
+    uint8_t block[READ_BLOCK_BYTES];
+};
+
+// The next block of the stream, read from where the file stands; false at
+// its end or on a read error.
+bool refill(CodedBytes& in) {
+    if (in.next >= in.end)
+        return false;
+    const long left = in.end - in.next;
+    const size_t got =
+        std::fread(in.block, 1, left < READ_BLOCK_BYTES ? left : READ_BLOCK_BYTES, in.file);
+    if (got == 0)
+        return false;
+    in.next += static_cast<long>(got);
+    in.at = in.block;
+    in.stop = in.block + got;
+    in.inDestination = false;
+    return true;
+}
+
+// Reads the stream into the last bytes of `destination` where it fits there:
+// decoding from the front then writes behind what it reads.
+void readIntoTail(CodedBytes& in, uint8_t* destination, uint16_t length) {
+    const long coded = in.end - in.next;
+    if (coded <= 0 || coded > length)
+        return;
+    uint8_t* const tail = destination + (length - coded);
+    const size_t got = std::fread(tail, 1, static_cast<size_t>(coded), in.file);
+    in.next += static_cast<long>(got);
+    in.at = tail;
+    in.stop = tail + got;
+    in.inDestination = true;
+}
+
+// Decodes the stream into `length` bytes at `destination`: a run that passes
+// the end is cut there; a count of exactly 192 still takes its value byte.
+// False where the stream ends first, or a read fails.
+bool decodeRuns(CodedBytes& in, uint8_t* destination, uint16_t length) {
+    uint16_t i = 0;
+    while (i < length) {
+        if (in.at == in.stop && !refill(in))
+            return false;
+        // Single pixels, as far as the window, the picture or the next run.
+        const long room = length - i;
+        const uint8_t* const singlesEnd = in.stop - in.at < room ? in.stop : in.at + room;
+        while (in.at < singlesEnd && *in.at < 192)
+            destination[i++] = *in.at++;
+        if (in.at == singlesEnd)
+            continue;
+        const int count = *in.at++ - 192;
+        if (in.at == in.stop && !refill(in))
+            return false;
+        const uint8_t value = *in.at++;
+        const int n = count < length - i ? count : length - i;
+        if (in.inDestination && destination + i + n > in.at) {
+            // The run would cover coded bytes not yet read: the rest comes
+            // from the file, a block at a time.
+            const long offset = in.next - (in.stop - in.at);
+            if (std::fseek(in.file, offset, SEEK_SET) != 0)
+                return false;
+            in.next = offset;
+            in.at = in.stop = in.block;
+            in.inDestination = false;
+        }
+        std::memset(destination + i, value, static_cast<size_t>(n));
+        i = static_cast<uint16_t>(i + n);
+    }
+    return true;
+}
+
 }  // namespace
 
 int16_t loadPcx(const char* fileName, uint8_t* destination, uint16_t length) {
@@ -49,68 +130,31 @@ int16_t loadPcx(const char* fileName, uint8_t* destination, uint16_t length) {
     const long pixelDataEnd = fileSize - PALETTE_TRAILER_BYTES;
     bool damaged = headerRead != sizeof header || fileSize < HEADER_BYTES + PALETTE_TRAILER_BYTES ||
                    !headerFits(header, length);
+    // The marker and the palette after it, read before the pixels so that
+    // the stream is then read on to its end in one go.
+    uint8_t trailer[PALETTE_TRAILER_BYTES] = {};
     if (!damaged) {
-        std::fseek(file, pixelDataEnd, SEEK_SET);
-        damaged = std::fgetc(file) != PALETTE_MARKER;
+        damaged = std::fseek(file, pixelDataEnd, SEEK_SET) != 0 ||
+                  std::fread(trailer, 1, sizeof trailer, file) == 0 || trailer[0] != PALETTE_MARKER;
     }
-
-    // The coded pixels: one stream from byte 128, runs crossing line ends. A run
-    // that passes the end of the buffer is cut there; a count of exactly 192
-    // still takes its value byte. Reaching the palette first means damage.
-    // They are read a block at a time, never past the palette.
-    long position = HEADER_BYTES;
-    uint8_t block[READ_BLOCK_BYTES];
-    size_t blockLength = 0;
-    size_t blockAt = 0;
-    auto nextCodedByte = [&]() -> int {
-        if (position >= pixelDataEnd)
-            return -1;
-        if (blockAt == blockLength) {
-            const long left = pixelDataEnd - position;
-            blockLength =
-                std::fread(block, 1, left < READ_BLOCK_BYTES ? left : READ_BLOCK_BYTES, file);
-            blockAt = 0;
-            if (blockLength == 0)
-                return -1;
-        }
-        ++position;
-        return block[blockAt++];
-    };
     if (!damaged) {
-        std::fseek(file, HEADER_BYTES, SEEK_SET);
-        uint16_t i = 0;
-        while (i < length) {
-            int n = nextCodedByte();
-            if (n < 0) {
-                damaged = true;
-                break;
-            }
-            if (n < 192) {
-                destination[i++] = static_cast<uint8_t>(n);
-                continue;
-            }
-            const int v = nextCodedByte();
-            if (v < 0) {
-                damaged = true;
-                break;
-            }
-            while (n > 192 && i < length) {
-                destination[i++] = static_cast<uint8_t>(v);
-                --n;
-            }
+        CodedBytes in;
+        in.file = file;
+        in.next = HEADER_BYTES;
+        in.end = pixelDataEnd;
+        in.at = in.stop = in.block;
+        in.inDestination = false;
+        damaged = std::fseek(file, HEADER_BYTES, SEEK_SET) != 0;
+        if (!damaged) {
+            readIntoTail(in, destination, length);
+            damaged = !decodeRuns(in, destination, length);
         }
     }
-    if (damaged) {
-        std::fclose(file);
-        return PCX_DAMAGED;
-    }
-
-    std::fseek(file, -PALETTE_BYTES, SEEK_END);
-    uint8_t palette[PALETTE_BYTES] = {};
-    std::fread(palette, 1, sizeof palette, file);
-    for (int j = 0; j < PALETTE_BYTES; ++j)
-        currentPalette[j] = static_cast<uint8_t>(palette[j] / 4);
     std::fclose(file);
+    if (damaged)
+        return PCX_DAMAGED;
+    for (int j = 0; j < PALETTE_BYTES; ++j)
+        currentPalette[j] = static_cast<uint8_t>(trailer[1 + j] / 4);
     return PCX_LOADED;
 }
 

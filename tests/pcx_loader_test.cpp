@@ -99,6 +99,33 @@ TEST_F(PcxLoader, RunLengthDecoding) {
     EXPECT_EQ(loaded[63], 7);
 }
 
+// A stream that fits in the picture is read into the buffer's end and decoded
+// from there; long runs first and two-byte single pixels after them make the
+// pixels written catch up with the coded bytes not yet read.
+TEST_F(PcxLoader, RunsThatCatchUpWithTheUnreadBytesDecodeAsWritten) {
+    Bytes coded;
+    Bytes pixels;
+    for (uint8_t k = 1; k <= 10; ++k) {  // 630 pixels from 20 bytes
+        coded.insert(coded.end(), {0xFF, k});
+        pixels.insert(pixels.end(), 63, k);
+    }
+    for (int j = 0; j < 185; ++j) {  // 185 from 370
+        const auto value = static_cast<uint8_t>(192 + j % 64);
+        coded.insert(coded.end(), {0xC1, value});
+        pixels.push_back(value);
+    }
+    for (int j = 0; j < 185; ++j) {  // 185 from 185
+        coded.push_back(static_cast<uint8_t>(j % 192));
+        pixels.push_back(static_cast<uint8_t>(j % 192));
+    }
+    ASSERT_EQ(pixels.size(), 1000u);
+    ASSERT_LT(coded.size(), 1000u);
+    const Bytes loaded =
+        load(pcx::encodeHeader(10, 100) + coded + pcx::encodePalette(testPalette().data()), 1000);
+    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), loaded.begin()));
+    EXPECT_EQ(loaded[1000], 0xEE);
+}
+
 TEST_F(PcxLoader, ARunThatPassesTheEndOfTheBufferIsCutThere) {
     // 998 pixels, then a run of 5 of which 2 fit; the byte after it is never decoded.
     const Bytes file = pcx::encodeHeader(10, 100) + Bytes(998, 3) + Bytes{0xC5, 0x44, 0xC0} +
