@@ -11,9 +11,10 @@ uint8_t* overlayBlock = nullptr;
 
 namespace {
 
-// The spans are kept 8-column aligned, so that laying goes a word at a time;
-// the frame's width is a multiple of 8.
-constexpr int ALIGN = 8;
+// The spans are kept 16-column aligned, so that laying goes 16 bytes at a
+// time; the frame's width is a multiple of 16.
+constexpr int ALIGN = sizeof(SixteenBytes);
+static_assert(SCREEN_WIDTH % ALIGN == 0, "rows hold whole spans");
 
 uint16_t* spanFirst() {
     return reinterpret_cast<uint16_t*>(overlayBlock + 2u * FRAME_BYTES);
@@ -105,26 +106,6 @@ void trimOverlay() {
     range[1] = static_cast<uint16_t>(bottom);
 }
 
-namespace {
-
-// `words` 4-byte words of the frame at `to`, each keeping what the mask leaves
-// clear and taking the overlay's pixels where it is set: no branch on the
-// pixels, and 4-byte words because those suit every machine the show runs on
-// (a compiler that can do more at once widens the loop itself).
-void blendWords(uint8_t* __restrict to, const uint8_t* __restrict from,
-                const uint8_t* __restrict mask, int words) {
-    for (int i = 0; i < words; ++i) {
-        uint32_t frameWord, pixelWord, maskWord;
-        copyWord(&frameWord, to + 4 * i, sizeof frameWord);
-        copyWord(&pixelWord, from + 4 * i, sizeof pixelWord);
-        copyWord(&maskWord, mask + 4 * i, sizeof maskWord);
-        frameWord = (frameWord & ~maskWord) | (pixelWord & maskWord);
-        copyWord(to + 4 * i, &frameWord, sizeof frameWord);
-    }
-}
-
-}  // namespace
-
 void layOverlay() {
     const uint16_t* const first = spanFirst();
     const uint16_t* const end = spanEnd();
@@ -133,7 +114,8 @@ void layOverlay() {
     const uint16_t* const range = rows();
     for (int y = range[0]; y < range[1]; ++y) {
         const int at = y * SCREEN_WIDTH + first[y];
-        blendWords(backBuffer + at, pixels + at, mask + at, (end[y] - first[y]) / 4);
+        for (int c = 0; c < end[y] - first[y]; c += ALIGN)
+            blendMasked<SixteenBytes>(backBuffer + at + c, pixels + at + c, mask + at + c);
     }
 }
 

@@ -83,25 +83,7 @@ void drawSprite(int16_t x, int16_t y, const uint8_t* source, int16_t width, int1
     }
 }
 
-namespace {
-
-// WIDE_ROW bytes as one value: a single register where the machine has one
-// that wide, and 4-byte words where it has not. The blend is bitwise, so the
-// words' width inside it does not matter.
-using WideRow = uint32_t __attribute__((vector_size(WIDE_ROW)));
-
-// WIDE_ROW bytes of the frame blended with as many of a sprite's.
-[[gnu::always_inline]] inline void blendWideRow(uint8_t* to, const uint8_t* from,
-                                                const uint8_t* mask) {
-    WideRow target, source, marked;
-    copyWord(&target, to, sizeof target);
-    copyWord(&source, from, sizeof source);
-    copyWord(&marked, mask, sizeof marked);
-    target = (target & ~marked) | (source & marked);
-    copyWord(to, &target, sizeof target);
-}
-
-}  // namespace
+static_assert(sizeof(SixteenBytes) == WIDE_ROW, "a wide row is one blend");
 
 void drawWideSprite(int16_t x, int16_t y, const uint8_t* pixels, const uint8_t* mask, int16_t width,
                     int16_t height) {
@@ -119,7 +101,8 @@ void drawWideSprite(int16_t x, int16_t y, const uint8_t* pixels, const uint8_t* 
     // where the frame's row has room for it.
     if (x >= 0 && x + WIDE_ROW <= SCREEN_WIDTH) {
         for (int r = 0; r < rows; ++r)
-            blendWideRow(to + r * SCREEN_WIDTH, from + r * WIDE_ROW, marks + r * WIDE_ROW);
+            blendMasked<SixteenBytes>(to + r * SCREEN_WIDTH, from + r * WIDE_ROW,
+                                      marks + r * WIDE_ROW);
         return;
     }
     const int firstColumn = std::max(0, -x);
