@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "graphics/display.h"
+#include "graphics/word_copy.h"
 
 namespace kelvinos {
 
@@ -75,36 +76,65 @@ void readIntoTail(CodedBytes& in, uint8_t* destination, uint16_t length) {
 
 // Decodes the stream into `length` bytes at `destination`: a run that passes
 // the end is cut there; a count of exactly 192 still takes its value byte.
-// False where the stream ends first, or a read fails.
+// False where the stream ends first, or a read fails. The window is followed
+// in locals, which the pixels written cannot alias.
 bool decodeRuns(CodedBytes& in, uint8_t* destination, uint16_t length) {
-    uint16_t i = 0;
-    while (i < length) {
-        if (in.at == in.stop && !refill(in))
+    constexpr long WORD = sizeof(uint64_t);
+    uint8_t* to = destination;
+    uint8_t* const end = destination + length;
+    const uint8_t* at = in.at;
+    const uint8_t* stop = in.stop;
+    bool inDestination = in.inDestination;
+    auto refillWindow = [&]() {
+        if (!refill(in))
             return false;
-        // Single pixels, as far as the window, the picture or the next run.
-        const long room = length - i;
-        const uint8_t* const singlesEnd = in.stop - in.at < room ? in.stop : in.at + room;
-        while (in.at < singlesEnd && *in.at < 192)
-            destination[i++] = *in.at++;
-        if (in.at == singlesEnd)
+        at = in.at;
+        stop = in.stop;
+        inDestination = false;
+        return true;
+    };
+    while (to < end) {
+        // Most of a picture is single pixels and short runs: each is one
+        // word of its value and the pointers moved on by its length, while
+        // a whole word may be written (past no end and over no coded byte
+        // not yet read) and a run's two bytes are in the window.
+        while (stop - at >= 2 && (inDestination ? at : end) - to >= WORD) {
+            const unsigned first = at[0];
+            const bool run = first >= 192;
+            const unsigned count = run ? first - 192 : 1;
+            if (count > WORD)
+                break;
+            const uint64_t word = (run ? at[1] : first) * uint64_t{0x0101010101010101u};
+            copyWord(to, &word, sizeof word);
+            to += count;
+            at += run ? 2 : 1;
+        }
+        if (to == end)
+            break;
+        // Otherwise a byte at a time: a single pixel, or a run with a fill.
+        if (at == stop && !refillWindow())
+            return false;
+        const unsigned first = *at++;
+        if (first < 192) {
+            *to++ = static_cast<uint8_t>(first);
             continue;
-        const int count = *in.at++ - 192;
-        if (in.at == in.stop && !refill(in))
+        }
+        if (at == stop && !refillWindow())
             return false;
-        const uint8_t value = *in.at++;
-        const int n = count < length - i ? count : length - i;
-        if (in.inDestination && destination + i + n > in.at) {
+        const uint8_t value = *at++;
+        const long n = static_cast<long>(first - 192) < end - to ? first - 192 : end - to;
+        if (inDestination && to + n > at) {
             // The run would cover coded bytes not yet read: the rest comes
             // from the file, a block at a time.
-            const long offset = in.next - (in.stop - in.at);
+            const long offset = in.next - (stop - at);
             if (std::fseek(in.file, offset, SEEK_SET) != 0)
                 return false;
             in.next = offset;
-            in.at = in.stop = in.block;
-            in.inDestination = false;
+            inDestination = false;
+            at = stop = in.block;
         }
-        std::memset(destination + i, value, static_cast<size_t>(n));
-        i = static_cast<uint16_t>(i + n);
+        std::memset(to, value, static_cast<size_t>(n));
+        to += n;
     }
     return true;
 }
