@@ -22,6 +22,7 @@
 #include "frontends/common/file_output.h"
 #include "frontends/common/frame_scaler.h"
 #include "frontends/common/player_entry.h"
+#include "frontends/common/png_library.h"
 #include "frontends/common/show_host.h"
 #include "frontends/common/subtitle_file.h"
 #include "frontends/common/subtitle_track.h"
@@ -153,6 +154,12 @@ bool openExports(const Options& options, Exports& exports, std::string& error) {
         if (!video->open(error))
             return false;
         addExport(options, std::move(video), exports);
+    }
+    // libpng is loaded only for PNG frames; without it they fail here, before
+    // the show, like any other output that cannot be opened.
+    if (!options.pngPath.empty() && !frontend::pngLibrary(error)) {
+        error = "--png " + options.pngPath + ": " + error;
+        return false;
     }
     if (!options.pngPath.empty() && options.frame >= 0) {
         auto png = std::make_unique<render::SinglePng>(options.pngPath, options.frame, pictureSize);
