@@ -333,13 +333,15 @@ std::string outputPathsError(const Options& options) {
     if (!options.fontPath.empty())
         inputs.push_back({"the font", options.fontPath});
     std::string error;
-    if (!render::checkOutputs(outputs, inputs, options.dataDir, error))
+    std::vector<frontend::OutputTarget> targets;
+    if (!render::checkOutputs(outputs, inputs, options.dataDir, error, &targets))
         return error;
     // The ROM font is written alone, with no show and none of its text.
     if (!options.romFontPath.empty())
         return "";
-    for (const render::NamedOutput& output : outputs) {
-        if (render::isStandardOutput(output.path)) {
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const render::NamedOutput& output = outputs[i];
+        if (render::isStandardOutput(targets[i])) {
             return output.option + " " + output.path +
                    " is standard output, where the show writes its text; give it a file of its own";
         }
