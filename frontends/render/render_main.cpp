@@ -184,14 +184,18 @@ class RenderMonitor : public emulator::Monitor {
   public:
     RenderMonitor(const Options& options, render::TraceWriter* trace, Exports& exports,
                   render::ProgressLine& progress)
-        : options_(options),
-          trace_(trace),
-          exports_(exports),
-          progress_(progress),
-          capture_([this](const render::Frame& frame) { takeFrame(frame); }) {
+        : options_(options), trace_(trace), exports_(exports), progress_(progress) {
+        // A frame's picture is 64 KB, cleared before the first: only for exports.
+        if (!exports_.sinks.empty()) {
+            capture_ = std::make_unique<render::FrameCapture>(
+                [this](const render::Frame& frame) { takeFrame(frame); });
+        }
         queueKeysForFrame(0);
     }
-    void modeSetting(uint8_t mode) override { capture_.modeSetting(mode); }
+    void modeSetting(uint8_t mode) override {
+        if (capture_)
+            capture_->modeSetting(mode);
+    }
     void modeSet(uint8_t mode) override {
         // The show's own text comes on the terminal next, on a line of its own.
         if (mode != pc::MODE_GRAPHICS)
@@ -221,8 +225,8 @@ class RenderMonitor : public emulator::Monitor {
         }
         ++presents_;
         queueKeysForFrame(presents_);
-        if (capturing())
-            capture_.framePresented();
+        if (capture_)
+            capture_->framePresented();
     }
     void keyRead(uint8_t key) override {
         if (trace_) {
@@ -231,11 +235,11 @@ class RenderMonitor : public emulator::Monitor {
         }
     }
     void idle() override {
-        if (capturing())
-            capture_.idle();
+        if (capture_)
+            capture_->idle();
     }
 
-    long frames() const { return capture_.framesCaptured(); }
+    long frames() const { return capture_ ? capture_->framesCaptured() : 0; }
     // The frames the show put on the monitor, whether or not anything took
     // their pictures (a trace alone takes none).
     long framesShown() const { return presents_; }
@@ -244,9 +248,6 @@ class RenderMonitor : public emulator::Monitor {
     bool stoppedEarly() const { return stoppedEarly_; }
 
   private:
-    // With no export there is nothing to take a picture for.
-    bool capturing() const { return !exports_.sinks.empty(); }
-
     // Frame N's key test comes after the N-th present (and its dimming step).
     void queueKeysForFrame(long frame) {
         const auto found = options_.keys.find(frame);
@@ -292,7 +293,8 @@ class RenderMonitor : public emulator::Monitor {
     render::TraceWriter* trace_;
     Exports& exports_;
     render::ProgressLine& progress_;
-    render::FrameCapture capture_;
+    // None with no export: there is nothing to take a picture for.
+    std::unique_ptr<render::FrameCapture> capture_;
     long presents_ = 0;
     std::string exportError_;
     bool stoppedEarly_ = false;
