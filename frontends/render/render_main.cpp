@@ -228,6 +228,13 @@ class RenderMonitor : public emulator::Monitor {
         if (capture_)
             capture_->framePresented();
     }
+    // The trace may still hold the frame there.
+    void frameBlockReused(const uint8_t* block) override {
+        if (trace_) {
+            trace_->frameBlockReused(block);
+            checkTrace();
+        }
+    }
     void keyRead(uint8_t key) override {
         if (trace_) {
             trace_->key(key);
@@ -408,7 +415,9 @@ std::optional<int> Render::openOutputs() {
         trace_ = std::make_unique<Trace>(options_.tracePath);
         if (!trace_->file.open(error))
             return entry_.fail(error);
-        trace_->writer = std::make_unique<render::TraceWriter>(trace_->file.fd());
+        // A few frames at a time, from the ring of frame memory they were presented in.
+        trace_->writer =
+            std::make_unique<render::TraceWriter>(trace_->file.fd(), emulator::FRAME_BLOCKS);
     }
     if (!options_.subtitlesPath.empty()) {
         subtitles_ = std::make_unique<render::SubtitleExport>(options_.subtitlesPath,
