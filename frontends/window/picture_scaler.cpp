@@ -89,21 +89,34 @@ void PictureScaler::fillBars(uint32_t* out, int pitch) const {
 }
 
 std::vector<RowBand> PictureScaler::draw(const uint32_t* picture, uint32_t* out, int pitch) {
-    std::vector<RowBand> bands;
-    if (width_ == 0 || height_ == 0)
-        return bands;
+    ChangedRows changed{};
     const bool all = drawAll_ || previous_.empty();
     if (previous_.empty())
         previous_.resize(PICTURE_WIDTH * PICTURE_HEIGHT);
-    bool changed[PICTURE_HEIGHT];
     for (int y = 0; y < PICTURE_HEIGHT; ++y) {
         const uint32_t* row = picture + y * PICTURE_WIDTH;
         uint32_t* seen = previous_.data() + y * PICTURE_WIDTH;
         changed[y] = all || std::memcmp(row, seen, sizeof(uint32_t) * PICTURE_WIDTH) != 0;
-        if (!changed[y])
-            continue;
-        std::memcpy(seen, row, sizeof(uint32_t) * PICTURE_WIDTH);
-        scaleLine(row, lines_.data() + static_cast<size_t>(y) * viewport_.width);
+        if (changed[y])
+            std::memcpy(seen, row, sizeof(uint32_t) * PICTURE_WIDTH);
+    }
+    if (all)
+        drawAll_ = true;
+    return draw(picture, changed, out, pitch);
+}
+
+std::vector<RowBand> PictureScaler::draw(const uint32_t* picture, const ChangedRows& given,
+                                         uint32_t* out, int pitch) {
+    std::vector<RowBand> bands;
+    if (width_ == 0 || height_ == 0)
+        return bands;
+    const bool all = drawAll_;
+    ChangedRows changed = given;
+    for (int y = 0; y < PICTURE_HEIGHT; ++y) {
+        changed[y] = changed[y] || all;
+        if (changed[y])
+            scaleLine(picture + y * PICTURE_WIDTH,
+                      lines_.data() + static_cast<size_t>(y) * viewport_.width);
     }
 
     if (all) {
