@@ -61,11 +61,34 @@ void PictureScaler::setOutputSize(int width, int height) {
     rows_ = tapsFor(viewport_.height, PICTURE_HEIGHT, viewport_.scale);
     columnsExact_ =
         std::all_of(columns_.begin(), columns_.end(), [](const Tap& t) { return t.weight == 0; });
+    columnsWhole_ = columnsExact_ && viewport_.width == PICTURE_WIDTH * viewport_.scale;
     lines_.assign(static_cast<size_t>(viewport_.width) * PICTURE_HEIGHT, 0);
     drawAll_ = true;
 }
 
+namespace {
+// Each of the row's pixels `scale` times, the count fixed so that the
+// compiler unrolls the stores.
+template <int scale>
+void repeatPixels(const uint32_t* pictureRow, uint32_t* line) {
+    for (int x = 0; x < PICTURE_WIDTH; ++x, line += scale)
+        std::fill_n(line, scale, pictureRow[x]);
+}
+}  // namespace
+
 void PictureScaler::scaleLine(const uint32_t* pictureRow, uint32_t* line) const {
+    if (columnsWhole_) {
+        switch (viewport_.scale) {
+            case 2:
+                return repeatPixels<2>(pictureRow, line);
+            case 3:
+                return repeatPixels<3>(pictureRow, line);
+            case 4:
+                return repeatPixels<4>(pictureRow, line);
+            default:
+                break;
+        }
+    }
     if (columnsExact_) {
         for (const Tap& tap : columns_)
             *line++ = pictureRow[tap.a];

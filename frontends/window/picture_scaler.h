@@ -64,6 +64,7 @@ class PictureScaler {
     std::vector<Tap> columns_;
     std::vector<Tap> rows_;
     bool columnsExact_ = false;       // every column one picture pixel, as at 3 x 320 = 960
+    bool columnsWhole_ = false;       // and each picture column `scale` of them, no more
     std::vector<uint32_t> lines_;     // each picture row scaled across, viewport_.width apiece
     std::vector<uint32_t> previous_;  // the picture last drawn, for the comparing draw
     bool drawAll_ = true;
