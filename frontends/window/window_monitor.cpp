@@ -62,11 +62,21 @@ void WindowMonitor::framePresented() {
     frameTick_ = emulator::ticksDelivered();
 }
 
+void WindowMonitor::readEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        handleEvent(event);
+}
+
 void WindowMonitor::idle() {
+    // Events were read as the last interrupt came, just before the show's
+    // frame: not asked of the display server again so soon.
+    bool eventsRead = eventsReadOnWake_;
+    eventsReadOnWake_ = false;
     for (;;) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event))
-            handleEvent(event);
+        if (!eventsRead)
+            readEvents();
+        eventsRead = false;
         if (emulator::stopRequested())
             return;
         if (window_) {
@@ -81,8 +91,8 @@ void WindowMonitor::idle() {
         // display server on every tick.
         if (emulator::waitForInterrupt(emulator::ticksPaused() ? PAUSED_WAIT_MICROS
                                                                : PLAYING_WAIT_MICROS)) {
-            while (SDL_PollEvent(&event))
-                handleEvent(event);
+            readEvents();
+            eventsReadOnWake_ = true;
             return;
         }
     }
