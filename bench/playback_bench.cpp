@@ -170,6 +170,12 @@ void measureOnDisplay(benchmark::State& state, const std::vector<std::string>& c
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
     }
+    // Not a figure of nothing: a program that ended before its first sample
+    // could not reach the display, or failed.
+    if (shares.seconds <= 0) {
+        state.SkipWithError("the program ended before it could be measured");
+        return;
+    }
     report(state, shares);
 }
 
