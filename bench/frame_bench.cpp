@@ -84,8 +84,11 @@ class NoMonitor : public emulator::Monitor {
 // `--trace` does.
 class TraceMonitor : public emulator::Monitor {
   public:
-    TraceMonitor() : sink_(open("/dev/null", O_WRONLY)), trace_(sink_) {}
-    ~TraceMonitor() override { close(sink_); }
+    TraceMonitor() : sink_(open("/dev/null", O_WRONLY)), trace_(sink_, emulator::FRAME_BLOCKS) {}
+    ~TraceMonitor() override {
+        trace_.flush();
+        close(sink_);
+    }
     void modeSet(uint8_t mode) override { trace_.mode(mode); }
     void portWritten(uint16_t port, uint8_t value) override { trace_.port(port, value); }
     bool takesColourRuns() const override { return true; }
@@ -95,6 +98,7 @@ class TraceMonitor : public emulator::Monitor {
     void framePresented() override {
         trace_.present(emulator::vgaState().frameMemory.data(), pc::FRAME_MEMORY_BYTES);
     }
+    void frameBlockReused(const uint8_t* block) override { trace_.frameBlockReused(block); }
     void idle() override {}
 
   private:

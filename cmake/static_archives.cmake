@@ -3,8 +3,10 @@
 # for the C++ runtime. Where the archives of WebP are installed (Debian:
 # libwebp-dev) it is linked from them, and the C++ runtime from its own.
 # libpng and zlib stay shared, as Debian asks of every package (lintian's
-# embedded-library), and so do the C and maths libraries, so that LD_PRELOAD
-# still reaches malloc for the tests. Sanitizers need their dynamic runtime.
+# embedded-library), and are loaded only by the first PNG written
+# (frontends/common/png_library.h); the C and maths libraries stay shared
+# too, so that LD_PRELOAD still reaches malloc for the tests. Sanitizers need
+# their dynamic runtime.
 option(KELVINOS_STATIC_RENDERER
   "Link kelvinos2-render with the WebP and C++ libraries' archives where they are installed" ON)
 

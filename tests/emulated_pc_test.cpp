@@ -2,9 +2,11 @@
 // the tick hook and the tick times.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/emulated/emulator.h"
 #include "platform/pc.h"
@@ -59,6 +61,87 @@ TEST_F(EmulatedPc, ModeSwitchClearsFrameMemoryAndAFrameIsOneBlockCopy) {
     pc::setVideoMode(pc::MODE_GRAPHICS);
     EXPECT_EQ(emulator::vgaState().frameMemory[63999], 0);
     EXPECT_EQ(emulator::vgaState().mode, pc::MODE_GRAPHICS);
+}
+
+// Keeps where each frame was shown, as a monitor that reads frames later does.
+class HoldingMonitor : public emulator::Monitor {
+  public:
+    void modeSet(uint8_t) override {}
+    void portWritten(uint16_t, uint8_t) override {}
+    void framePresented() override { shown.push_back(emulator::vgaState().frameMemory.data()); }
+    void frameBlockReused(const uint8_t* block) override { reused.push_back(block); }
+    void idle() override {}
+    std::vector<const uint8_t*> shown;
+    std::vector<const uint8_t*> reused;
+};
+
+std::vector<uint8_t> frameOf(uint8_t seed) {
+    std::vector<uint8_t> frame(pc::FRAME_MEMORY_BYTES);
+    for (size_t i = 0; i < frame.size(); ++i)
+        frame[i] = static_cast<uint8_t>(i * 7 + seed);
+    return frame;
+}
+
+// Whatever writes frame memory next (a present, a partial copy, a mode
+// switch), the frame a monitor was shown stays where it was, unchanged, until
+// the monitor is told its block is used again.
+TEST_F(EmulatedPc, AShownFrameStaysPutUntilItsBlockIsUsedAgain) {
+    HoldingMonitor monitor;
+    emulator::attachMonitor(&monitor);
+    pc::setVideoMode(pc::MODE_GRAPHICS);
+    const std::vector<uint8_t> first = frameOf(1), second = frameOf(2);
+    pc::copyToFrameMemory(first.data(), pc::FRAME_MEMORY_BYTES);
+    ASSERT_EQ(monitor.shown.size(), 1u);
+    const uint8_t* held = monitor.shown[0];
+    monitor.reused.clear();
+    for (int write = 1; write < emulator::FRAME_BLOCKS; ++write) {
+        switch (write % 3) {
+            case 1:
+                pc::copyToFrameMemory(second.data(), pc::FRAME_MEMORY_BYTES);
+                break;
+            case 2: {
+                // A partial copy keeps the rest of the frame that was there.
+                const std::vector<uint8_t> before(emulator::vgaState().frameMemory.begin(),
+                                                  emulator::vgaState().frameMemory.end());
+                pc::copyToFrameMemory(second.data() + 5, 320);
+                const auto now = emulator::vgaState().frameMemory;
+                EXPECT_TRUE(std::equal(second.begin() + 5, second.begin() + 325, now.begin()));
+                EXPECT_TRUE(std::equal(before.begin() + 320, before.end(), now.begin() + 320));
+                break;
+            }
+            default:
+                pc::setVideoMode(pc::MODE_GRAPHICS);
+                EXPECT_EQ(std::ranges::count(emulator::vgaState().frameMemory, 0),
+                          pc::FRAME_MEMORY_BYTES);
+                break;
+        }
+        EXPECT_NE(emulator::vgaState().frameMemory.data(), held) << write;
+        EXPECT_TRUE(std::equal(first.begin(), first.end(), held)) << write;
+        EXPECT_TRUE(std::ranges::find(monitor.reused, held) == monitor.reused.end()) << write;
+    }
+    // The next write uses the held frame's block again, and says so first.
+    pc::setVideoMode(pc::MODE_TEXT);
+    ASSERT_FALSE(monitor.reused.empty());
+    EXPECT_EQ(monitor.reused.back(), held);
+    EXPECT_EQ(emulator::vgaState().frameMemory.data(), held);
+
+    // A reset gives every block back, all of frame memory 0.
+    pc::copyToFrameMemory(first.data(), pc::FRAME_MEMORY_BYTES);
+    emulator::resetMachine();
+    EXPECT_EQ(monitor.reused.back(), nullptr);
+    EXPECT_EQ(std::ranges::count(emulator::vgaState().frameMemory, 0), pc::FRAME_MEMORY_BYTES);
+    emulator::attachMonitor(nullptr);
+}
+
+// A copy of the VGA is a picture of it: later writes leave the copy's frame as it was.
+TEST_F(EmulatedPc, ACopyOfTheVgaKeepsItsOwnFrame) {
+    const std::vector<uint8_t> first = frameOf(3), second = frameOf(4);
+    pc::copyToFrameMemory(first.data(), pc::FRAME_MEMORY_BYTES);
+    const emulator::VgaState copy = emulator::vgaState();
+    for (int i = 0; i < emulator::FRAME_BLOCKS; ++i)
+        pc::copyToFrameMemory(second.data(), pc::FRAME_MEMORY_BYTES);
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), copy.frameMemory.begin()));
+    EXPECT_NE(copy.frameMemory.data(), emulator::vgaState().frameMemory.data());
 }
 
 TEST_F(EmulatedPc, KeyboardGivesBytesInOrderAndKeysWithoutACharacterAsTwo) {

@@ -21,12 +21,12 @@ std::string usageErrorText(const std::string& program, const std::string& messag
 ProgramEntry::ProgramEntry(const std::string& program, const std::string& usage,
                            const std::string& summary, long lastStartFrame)
     : table_(program, usage, summary) {
-    common_.dataDir = defaultDataDir();
     table_.add({"--data", "DIR",
                 "run the show in DIR, where it reads KELV2.PCX, GARRA.PCX, SCEN2.PCX\n"
                 "(default: the pictures that come with the program)",
                 [this](const std::string& value, std::string&) {
                     common_.dataDir = value;
+                    dataDirGiven_ = true;
                     return true;
                 }});
     table_.add({"--font", "FILE",
@@ -83,6 +83,9 @@ std::optional<int> ProgramEntry::readCommandLine(int argc, const char* const* ar
         case OptionTable::Outcome::Run:
             break;
     }
+    // Looked for only when it is used: finding it reads the program's own path.
+    if (!dataDirGiven_)
+        common_.dataDir = defaultDataDir();
     return std::nullopt;
 }
 

@@ -26,10 +26,10 @@ inline constexpr int EXIT_FAILED =
 
 // What the shared rows read.
 struct CommonOptions {
-    std::string dataDir;       // --data DIR, else the pictures that come with the program
-    std::string fontPath;      // --font FILE; empty: the built-in ROM font
-    long startFrame = 0;       // --start TIME or --start-frame N
-    std::string startGivenBy;  // the option that gave startFrame; empty if none did
+    std::string dataDir;   // --data DIR, else (once read) the pictures that come with the program
+    std::string fontPath;  // --font FILE; empty: the built-in ROM font
+    long startFrame = 0;   // --start TIME or --start-frame N
+    std::string startGivenBy;                 // the option that gave startFrame; empty if none did
     std::optional<SubtitleChoice> subtitles;  // --subtitles pt|en|off, if given
 };
 
@@ -75,6 +75,7 @@ class ProgramEntry {
   private:
     OptionTable table_;
     CommonOptions common_;
+    bool dataDirGiven_ = false;
 };
 
 // The text of a mistake: "PROGRAM: MESSAGE" and a line that points to --help.

@@ -1,10 +1,9 @@
 #include "frontends/common/png_writer.h"
 
-#include <png.h>
-
 #include <csetjmp>
 
 #include "frontends/common/file_output.h"
+#include "frontends/common/png_library.h"
 
 namespace frontend {
 
@@ -27,34 +26,42 @@ struct PngImage {
     int paletteEntries;
 };
 
+// Called only while encode() runs, so the library is loaded.
 void appendBytes(png_structp png, png_bytep data, size_t length) {
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    std::string unused;
+    auto* out = static_cast<std::vector<uint8_t>*>(pngLibrary(unused)->get_io_ptr(png));
     out->insert(out->end(), data, data + length);
 }
 
 void noFlush(png_structp) {}
 
 // libpng reports failures by jumping back here, so nothing in this function
-// needs destroying on the way out; false if libpng failed (out of memory).
+// needs destroying on the way out; false if libpng failed (out of memory) or
+// is missing.
 bool encode(const PngImage& image, std::vector<uint8_t>* out) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::string unused;
+    const PngLibrary* lib = pngLibrary(unused);
+    if (!lib)
+        return false;
+    png_structp png = lib->create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? lib->create_info_struct(png) : nullptr;
     if (!info) {
-        png_destroy_write_struct(&png, nullptr);
+        lib->destroy_write_struct(&png, nullptr);
         return false;
     }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
+    // png_jmpbuf, through the loaded library.
+    if (setjmp(*lib->set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)))) {
+        lib->destroy_write_struct(&png, &info);
         return false;
     }
-    png_set_write_fn(png, out, appendBytes, noFlush);
+    lib->set_write_fn(png, out, appendBytes, noFlush);
     const bool indexed = image.colours != nullptr;
-    png_set_compression_level(png, indexed ? INDEXED_LEVEL : RGB_LEVEL);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, indexed ? PNG_FILTER_NONE : PNG_FILTER_UP);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
-                 static_cast<png_uint_32>(image.height), 8,
-                 indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    lib->set_compression_level(png, indexed ? INDEXED_LEVEL : RGB_LEVEL);
+    lib->set_filter(png, PNG_FILTER_TYPE_BASE, indexed ? PNG_FILTER_NONE : PNG_FILTER_UP);
+    lib->set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+                  static_cast<png_uint_32>(image.height), 8,
+                  indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_color palette[256];
     if (indexed) {
         for (int i = 0; i < image.paletteEntries; ++i) {
@@ -62,18 +69,22 @@ bool encode(const PngImage& image, std::vector<uint8_t>* out) {
             palette[i] = {static_cast<png_byte>(colour >> 16), static_cast<png_byte>(colour >> 8),
                           static_cast<png_byte>(colour)};
         }
-        png_set_PLTE(png, info, palette, image.paletteEntries);
+        lib->set_PLTE(png, info, palette, image.paletteEntries);
     }
-    png_write_info(png, info);
+    lib->write_info(png, info);
     const auto stride = static_cast<size_t>(image.width) * static_cast<size_t>(image.bytesPerPixel);
     for (int y = 0; y < image.height; ++y)
-        png_write_row(png, image.pixels + stride * static_cast<size_t>(y));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
+        lib->write_row(png, image.pixels + stride * static_cast<size_t>(y));
+    lib->write_end(png, info);
+    lib->destroy_write_struct(&png, &info);
     return true;
 }
 
 bool writeEncoded(const std::string& path, const std::vector<uint8_t>& png, std::string& error) {
+    if (png.empty() && !pngLibrary(error)) {
+        error = path + ": " + error;
+        return false;
+    }
     if (png.empty()) {
         error = path + ": there is not enough memory to encode the picture";
         return false;

@@ -32,17 +32,26 @@ const char* pictureNamed(const std::string& name) {
 }  // namespace
 
 bool checkOutputs(const std::vector<NamedOutput>& outputs, const std::vector<NamedInput>& inputs,
-                  const std::string& pictureFolder, std::string& error) {
+                  const std::string& pictureFolder, std::string& error,
+                  std::vector<frontend::OutputTarget>* resolved) {
     struct stat pictures {};
     const bool picturesKnown =
         !pictureFolder.empty() && stat(pictureFolder.c_str(), &pictures) == 0;
+    // An output replaces an input only if it is that very file: which file
+    // each input is, looked up once. An input that is not there can be
+    // replaced by nothing.
+    std::vector<std::pair<const NamedInput*, struct stat>> read;
+    for (const NamedInput& input : inputs) {
+        struct stat info {};
+        if (stat(input.path.c_str(), &info) == 0)
+            read.emplace_back(&input, info);
+    }
     std::vector<frontend::OutputTarget> targets;
     for (const NamedOutput& output : outputs) {
         frontend::OutputTarget target;
-        const bool resolved = output.folder
-                                  ? frontend::resolveOutputFolder(output.path, target, error)
-                                  : frontend::resolveOutput(output.path, target, error);
-        if (!resolved)
+        const bool found = output.folder ? frontend::resolveOutputFolder(output.path, target, error)
+                                         : frontend::resolveOutput(output.path, target, error);
+        if (!found)
             return false;
         for (size_t i = 0; i < targets.size(); ++i) {
             if (!target.nullDevice && frontend::sameFile(target, targets[i])) {
@@ -51,13 +60,10 @@ bool checkOutputs(const std::vector<NamedOutput>& outputs, const std::vector<Nam
                 return false;
             }
         }
-        for (const NamedInput& input : inputs) {
-            frontend::OutputTarget read;
-            std::string ignored;
-            if (frontend::resolveOutput(input.path, read, ignored) && read.exists &&
-                frontend::sameFile(target, read)) {
-                error = output.option + " " + output.path + " would replace " + input.what + " " +
-                        input.path;
+        for (const auto& [input, info] : read) {
+            if (target.exists && target.device == info.st_dev && target.inode == info.st_ino) {
+                error = output.option + " " + output.path + " would replace " + input->what + " " +
+                        input->path;
                 return false;
             }
         }
@@ -70,17 +76,15 @@ bool checkOutputs(const std::vector<NamedOutput>& outputs, const std::vector<Nam
         }
         targets.push_back(target);
     }
+    if (resolved)
+        *resolved = std::move(targets);
     return true;
 }
 
-bool isStandardOutput(const std::string& path) {
-    frontend::OutputTarget target;
-    std::string ignored;
+bool isStandardOutput(const frontend::OutputTarget& target) {
     struct stat out {};
-    if (!frontend::resolveOutput(path, target, ignored) || !target.exists || target.nullDevice ||
-        fstat(STDOUT_FILENO, &out) != 0) {
+    if (!target.exists || target.nullDevice || fstat(STDOUT_FILENO, &out) != 0)
         return false;
-    }
     return target.device == out.st_dev && target.inode == out.st_ino;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "frontends/common/file_output.h"
+
 namespace render {
 
 struct NamedOutput {
@@ -23,11 +25,13 @@ struct NamedInput {
 // another output, a directory, or a link to nothing; and one in the folder
 // `pictureFolder` under a picture's name in any case, which the show would
 // take for the picture the next time. Outputs into the null device may share it.
+// Where `resolved` is given, it gets what each output resolved to, in order.
 bool checkOutputs(const std::vector<NamedOutput>& outputs, const std::vector<NamedInput>& inputs,
-                  const std::string& pictureFolder, std::string& error);
+                  const std::string& pictureFolder, std::string& error,
+                  std::vector<frontend::OutputTarget>* resolved = nullptr);
 
-// Whether `path` is where this process's standard output goes (other than
-// the null device).
-bool isStandardOutput(const std::string& path);
+// Whether a resolved output is where this process's standard output goes
+// (other than the null device).
+bool isStandardOutput(const frontend::OutputTarget& target);
 
 }  // namespace render

@@ -22,6 +22,7 @@
 #include "frontends/common/file_output.h"
 #include "frontends/common/frame_scaler.h"
 #include "frontends/common/player_entry.h"
+#include "frontends/common/png_library.h"
 #include "frontends/common/show_host.h"
 #include "frontends/common/subtitle_file.h"
 #include "frontends/common/subtitle_track.h"
@@ -154,6 +155,12 @@ bool openExports(const Options& options, Exports& exports, std::string& error) {
             return false;
         addExport(options, std::move(video), exports);
     }
+    // libpng is loaded only for PNG frames; without it they fail here, before
+    // the show, like any other output that cannot be opened.
+    if (!options.pngPath.empty() && !frontend::pngLibrary(error)) {
+        error = "--png " + options.pngPath + ": " + error;
+        return false;
+    }
     if (!options.pngPath.empty() && options.frame >= 0) {
         auto png = std::make_unique<render::SinglePng>(options.pngPath, options.frame, pictureSize);
         if (!png->open(error))
@@ -177,14 +184,18 @@ class RenderMonitor : public emulator::Monitor {
   public:
     RenderMonitor(const Options& options, render::TraceWriter* trace, Exports& exports,
                   render::ProgressLine& progress)
-        : options_(options),
-          trace_(trace),
-          exports_(exports),
-          progress_(progress),
-          capture_([this](const render::Frame& frame) { takeFrame(frame); }) {
+        : options_(options), trace_(trace), exports_(exports), progress_(progress) {
+        // A frame's picture is 64 KB, cleared before the first: only for exports.
+        if (!exports_.sinks.empty()) {
+            capture_ = std::make_unique<render::FrameCapture>(
+                [this](const render::Frame& frame) { takeFrame(frame); });
+        }
         queueKeysForFrame(0);
     }
-    void modeSetting(uint8_t mode) override { capture_.modeSetting(mode); }
+    void modeSetting(uint8_t mode) override {
+        if (capture_)
+            capture_->modeSetting(mode);
+    }
     void modeSet(uint8_t mode) override {
         // The show's own text comes on the terminal next, on a line of its own.
         if (mode != pc::MODE_GRAPHICS)
@@ -214,8 +225,15 @@ class RenderMonitor : public emulator::Monitor {
         }
         ++presents_;
         queueKeysForFrame(presents_);
-        if (capturing())
-            capture_.framePresented();
+        if (capture_)
+            capture_->framePresented();
+    }
+    // The trace may still hold the frame there.
+    void frameBlockReused(const uint8_t* block) override {
+        if (trace_) {
+            trace_->frameBlockReused(block);
+            checkTrace();
+        }
     }
     void keyRead(uint8_t key) override {
         if (trace_) {
@@ -224,11 +242,11 @@ class RenderMonitor : public emulator::Monitor {
         }
     }
     void idle() override {
-        if (capturing())
-            capture_.idle();
+        if (capture_)
+            capture_->idle();
     }
 
-    long frames() const { return capture_.framesCaptured(); }
+    long frames() const { return capture_ ? capture_->framesCaptured() : 0; }
     // The frames the show put on the monitor, whether or not anything took
     // their pictures (a trace alone takes none).
     long framesShown() const { return presents_; }
@@ -237,9 +255,6 @@ class RenderMonitor : public emulator::Monitor {
     bool stoppedEarly() const { return stoppedEarly_; }
 
   private:
-    // With no export there is nothing to take a picture for.
-    bool capturing() const { return !exports_.sinks.empty(); }
-
     // Frame N's key test comes after the N-th present (and its dimming step).
     void queueKeysForFrame(long frame) {
         const auto found = options_.keys.find(frame);
@@ -285,7 +300,8 @@ class RenderMonitor : public emulator::Monitor {
     render::TraceWriter* trace_;
     Exports& exports_;
     render::ProgressLine& progress_;
-    render::FrameCapture capture_;
+    // None with no export: there is nothing to take a picture for.
+    std::unique_ptr<render::FrameCapture> capture_;
     long presents_ = 0;
     std::string exportError_;
     bool stoppedEarly_ = false;
@@ -326,13 +342,15 @@ std::string outputPathsError(const Options& options) {
     if (!options.fontPath.empty())
         inputs.push_back({"the font", options.fontPath});
     std::string error;
-    if (!render::checkOutputs(outputs, inputs, options.dataDir, error))
+    std::vector<frontend::OutputTarget> targets;
+    if (!render::checkOutputs(outputs, inputs, options.dataDir, error, &targets))
         return error;
     // The ROM font is written alone, with no show and none of its text.
     if (!options.romFontPath.empty())
         return "";
-    for (const render::NamedOutput& output : outputs) {
-        if (render::isStandardOutput(output.path)) {
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const render::NamedOutput& output = outputs[i];
+        if (render::isStandardOutput(targets[i])) {
             return output.option + " " + output.path +
                    " is standard output, where the show writes its text; give it a file of its own";
         }
@@ -397,7 +415,9 @@ std::optional<int> Render::openOutputs() {
         trace_ = std::make_unique<Trace>(options_.tracePath);
         if (!trace_->file.open(error))
             return entry_.fail(error);
-        trace_->writer = std::make_unique<render::TraceWriter>(trace_->file.fd());
+        // A few frames at a time, from the ring of frame memory they were presented in.
+        trace_->writer =
+            std::make_unique<render::TraceWriter>(trace_->file.fd(), emulator::FRAME_BLOCKS);
     }
     if (!options_.subtitlesPath.empty()) {
         subtitles_ = std::make_unique<render::SubtitleExport>(options_.subtitlesPath,

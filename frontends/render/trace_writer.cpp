@@ -5,24 +5,43 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "frontends/common/file_output.h"
 
 namespace render {
 
-TraceWriter::TraceWriter(int fd) : fd_(fd) {
+TraceWriter::TraceWriter(int fd, int heldFrames)
+    : fd_(fd), heldFrames_(std::clamp(heldFrames, 1, MAX_HELD_FRAMES)) {
     struct stat info {};
-    if (fstat(fd_, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)))
+    if (fstat(fd_, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) {
         fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+        heldFrames_ = 1;
+    }
 }
 
-bool TraceWriter::writeOut(const uint8_t* bytes, size_t count) {
-    iovec parts[2] = {{buffer_.data(), used_}, {const_cast<uint8_t*>(bytes), count}};
-    int first = used_ == 0 ? 1 : 0;
-    const int last = count > 0 ? 2 : 1;
+bool TraceWriter::writeOut() {
+    // The records before each frame, the frame, and the records after the last.
+    std::array<iovec, 2 * MAX_HELD_FRAMES + 1> parts;
+    int last = 0;
+    size_t recordsStart = 0;
+    const auto addRecords = [&](size_t end) {
+        if (end > recordsStart)
+            parts[static_cast<size_t>(last++)] = {buffer_.data() + recordsStart,
+                                                  end - recordsStart};
+        recordsStart = end;
+    };
+    for (int i = 0; i < heldCount_; ++i) {
+        const HeldFrame& frame = held_[static_cast<size_t>(i)];
+        addRecords(frame.recordsEnd);
+        if (frame.count > 0)
+            parts[static_cast<size_t>(last++)] = {const_cast<uint8_t*>(frame.bytes), frame.count};
+    }
+    addRecords(used_);
+    int first = 0;
     while (first < last && !failed_) {
-        const ssize_t n = ::writev(fd_, parts + first, last - first);
+        const ssize_t n = ::writev(fd_, parts.data() + first, last - first);
         if (n < 0) {
             const int writeErrno = errno;
             if (writeErrno == EAGAIN) {
@@ -38,21 +57,23 @@ bool TraceWriter::writeOut(const uint8_t* bytes, size_t count) {
             continue;
         }
         auto done = static_cast<size_t>(n);
-        while (first < last && done >= parts[first].iov_len) {
-            done -= parts[first].iov_len;
+        while (first < last && done >= parts[static_cast<size_t>(first)].iov_len) {
+            done -= parts[static_cast<size_t>(first)].iov_len;
             ++first;
         }
         if (first < last) {
-            parts[first].iov_base = static_cast<uint8_t*>(parts[first].iov_base) + done;
-            parts[first].iov_len -= done;
+            iovec& part = parts[static_cast<size_t>(first)];
+            part.iov_base = static_cast<uint8_t*>(part.iov_base) + done;
+            part.iov_len -= done;
         }
     }
     used_ = 0;
+    heldCount_ = 0;
     return !failed_;
 }
 
 bool TraceWriter::flush() {
-    return writeOut(nullptr, 0);
+    return writeOut();
 }
 
 void TraceWriter::mode(uint8_t mode) {
@@ -75,12 +96,22 @@ void TraceWriter::colourRegisters(uint8_t first, const uint8_t* colours, int cou
     }
 }
 
-// The frame goes out from frame memory itself, behind what is buffered: a
-// reader at the other end of a pipe sees each frame as it is presented.
 void TraceWriter::present(const uint8_t* frameMemory, int bytes) {
     const uint8_t tag = 'P';
     append(&tag, 1);
-    writeOut(frameMemory, static_cast<size_t>(bytes));
+    held_[static_cast<size_t>(heldCount_++)] = {frameMemory,
+                                                static_cast<size_t>(std::max(bytes, 0)), used_};
+    if (heldCount_ == heldFrames_)
+        writeOut();
+}
+
+void TraceWriter::frameBlockReused(const uint8_t* block) {
+    for (int i = 0; i < heldCount_; ++i) {
+        if (block == nullptr || held_[static_cast<size_t>(i)].bytes == block) {
+            writeOut();
+            return;
+        }
+    }
 }
 
 void TraceWriter::key(uint8_t byte) {

@@ -12,14 +12,33 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace emulator {
 
-// The VGA as a monitor sees it.
+// Frame memory lies in a ring of this many blocks. A write to it (a present,
+// a partial copy, a mode switch's clear) first moves it on to the next block,
+// a partial copy carrying the frame over, so that a frame a monitor was shown
+// stays readable, unchanged, where it was for the next FRAME_BLOCKS - 1 writes:
+// a monitor may hold it and read it later (the trace writes a few at a time).
+inline constexpr int FRAME_BLOCKS = 4;
+inline constexpr size_t FRAME_BLOCK_BYTES = 64000;
+
+// The VGA as a monitor sees it. A copy holds its own ring, its frame memory
+// at the same place in it.
 struct VgaState {
+    VgaState() = default;
+    VgaState(const VgaState& other) { *this = other; }
+    VgaState& operator=(const VgaState& other);
+
     uint8_t mode = 0x03;
-    std::array<uint8_t, 64000> frameMemory{};
+    std::array<std::array<uint8_t, FRAME_BLOCK_BYTES>, FRAME_BLOCKS> frameBlocks{};
+    // The block that is frame memory now.
+    int frameBlock = 0;
+    // Frame memory: what the screen shows in mode 13h, one of frameBlocks.
+    std::span<uint8_t, FRAME_BLOCK_BYTES> frameMemory{frameBlocks[0]};
     // 256 entries of red, green and blue, each 0 to 63.
     std::array<uint8_t, 768> dac{};
     uint8_t pixelMask = 0xFF;
@@ -27,6 +46,18 @@ struct VgaState {
     // 3 x the entry being written + its component 0..2.
     uint16_t writePosition = 0;
 };
+
+inline VgaState& VgaState::operator=(const VgaState& other) {
+    mode = other.mode;
+    frameBlocks = other.frameBlocks;
+    frameBlock = other.frameBlock;
+    frameMemory =
+        std::span<uint8_t, FRAME_BLOCK_BYTES>(frameBlocks[static_cast<size_t>(frameBlock)]);
+    dac = other.dac;
+    pixelMask = other.pixelMask;
+    writePosition = other.writePosition;
+    return *this;
+}
 
 const VgaState& vgaState();
 
@@ -50,6 +81,11 @@ class Monitor {
                                        int /*count*/) {}
     // The show copied a frame into frame memory.
     virtual void framePresented() = 0;
+    // Frame memory is about to move on to `block`, one of the ring's blocks,
+    // and write over the frame presented there FRAME_BLOCKS writes ago; nullptr:
+    // every block, at a reset. A monitor still holding a frame there must be
+    // done with it before it returns. Called after a stop too.
+    virtual void frameBlockReused(const uint8_t* /*block*/) {}
     // The show took a key byte from the queue.
     virtual void keyRead(uint8_t /*key*/) {}
     // The show is waiting for an interrupt (pc::halt). In real time a front end

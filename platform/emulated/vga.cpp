@@ -25,13 +25,11 @@ void loadDefaultColours(VgaState& vga) {
     }
 }
 
-VgaState powerOnVga() {
-    VgaState state;
-    loadDefaultColours(state);
-    return state;
-}
+static_assert(FRAME_BLOCK_BYTES == pc::FRAME_MEMORY_BYTES);
 
-VgaState vga = powerOnVga();
+// Built in place: the ring's pages are only touched once frame memory reaches them.
+VgaState vga;
+[[maybe_unused]] const bool vgaPoweredOn = (loadDefaultColours(vga), true);
 Monitor* attached = nullptr;
 
 }  // namespace
@@ -49,9 +47,33 @@ Monitor* machine::monitor() {
 }
 
 void machine::resetVga() {
-    vga = VgaState{};
+    if (attached)
+        attached->frameBlockReused(nullptr);
+    for (auto& block : vga.frameBlocks)
+        block.fill(0);
+    vga.frameBlock = 0;
+    vga.frameMemory = std::span<uint8_t, FRAME_BLOCK_BYTES>(vga.frameBlocks[0]);
+    vga.mode = 0x03;
     loadDefaultColours(vga);
+    vga.pixelMask = 0xFF;
+    vga.writePosition = 0;
 }
+
+namespace {
+
+// Moves frame memory on to the next block of the ring, telling a monitor that
+// may still hold the frame there.
+uint8_t* nextFrameBlock() {
+    const int next = (vga.frameBlock + 1) % FRAME_BLOCKS;
+    uint8_t* block = vga.frameBlocks[static_cast<size_t>(next)].data();
+    if (attached)
+        attached->frameBlockReused(block);
+    vga.frameBlock = next;
+    vga.frameMemory = std::span<uint8_t, FRAME_BLOCK_BYTES>(block, FRAME_BLOCK_BYTES);
+    return block;
+}
+
+}  // namespace
 
 }  // namespace emulator
 
@@ -68,7 +90,7 @@ void setVideoMode(uint8_t mode) {
     if (attached)
         attached->modeSetting(mode);
     vga.mode = mode;
-    vga.frameMemory.fill(0);
+    std::memset(nextFrameBlock(), 0, FRAME_BLOCK_BYTES);
     loadDefaultColours(vga);
     vga.pixelMask = 0xFF;
     vga.writePosition = 0;
@@ -77,8 +99,13 @@ void setVideoMode(uint8_t mode) {
 }
 
 void copyToFrameMemory(const uint8_t* source, int byteCount) {
-    const int count = std::clamp(byteCount, 0, FRAME_MEMORY_BYTES);
-    std::memcpy(vga.frameMemory.data(), source, static_cast<size_t>(count));
+    const auto count = static_cast<size_t>(std::clamp(byteCount, 0, FRAME_MEMORY_BYTES));
+    const uint8_t* frame = vga.frameMemory.data();
+    uint8_t* block = nextFrameBlock();
+    // Copy on write: what the copy leaves is the frame that was there.
+    if (count < FRAME_BLOCK_BYTES)
+        std::memcpy(block + count, frame + count, FRAME_BLOCK_BYTES - count);
+    std::memcpy(block, source, count);
     if (attached && !stopRequested())
         attached->framePresented();
 }
