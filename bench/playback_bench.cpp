@@ -3,7 +3,8 @@
 // rate, and in a 320 x 100 terminal in tmux; and how long it takes to start.
 // The player is measured over the whole show, from a settling time after its
 // start to its own end, since the dark opening costs far less than the
-// credits; the idle program, which does the same every tick, over SECONDS.
+// credits; the idle program, which does the same every tick, over as long a
+// stretch, so that both figures average alike.
 // The CPU is the scheduler's own count (/proc/PID/task/*/schedstat), and the
 // display server's (Xvfb, the tmux server) is given beside it.
 #include <benchmark/benchmark.h>
@@ -21,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/emulated/emulator.h"
+#include "script/show_length.h"
 #include "tests/program_runner.h"
 
 namespace {
@@ -29,7 +32,9 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr auto SETTLE = 1s;
-constexpr auto SECONDS = 15s;
+// The show's length after the settling time: the player's measured stretch.
+constexpr auto SHOW_STRETCH =
+    std::chrono::nanoseconds(emulator::tickTimeNanos(kelvinos::SHOW_END)) - SETTLE;
 constexpr auto SAMPLE = 100ms;
 
 // Nanoseconds that all the threads of `pid` have run.
@@ -165,6 +170,12 @@ void measureOnDisplay(benchmark::State& state, const std::vector<std::string>& c
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
     }
+    // Not a figure of nothing: a program that ended before its first sample
+    // could not reach the display, or failed.
+    if (shares.seconds <= 0) {
+        state.SkipWithError("the program ended before it could be measured");
+        return;
+    }
     report(state, shares);
 }
 
@@ -176,7 +187,7 @@ BENCHMARK(BM_WindowPlaybackCpu)->Unit(benchmark::kSecond)->UseRealTime()->Iterat
 
 void BM_IdleSdlWindowCpu(benchmark::State& state) {
 #ifdef KELVINOS_IDLE_WINDOW_PATH
-    measureOnDisplay(state, {KELVINOS_IDLE_WINDOW_PATH}, SECONDS);
+    measureOnDisplay(state, {KELVINOS_IDLE_WINDOW_PATH}, SHOW_STRETCH);
 #else
     state.SkipWithError("built without SDL2");
 #endif

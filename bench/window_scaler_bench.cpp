@@ -1,5 +1,6 @@
 // What the window pays to scale a frame into its pixels: everything (after a
-// palette change or a resize), or the rows that a few walkers changed.
+// palette change or a resize), or the rows that a few walkers changed, found
+// by comparing or named by the window.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -49,5 +50,26 @@ void BM_ScaleWalkerRows(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ScaleWalkerRows);
+
+// The same, with the changed rows named by the window, which finds them in
+// frame memory: no copy of the picture compared.
+void BM_ScaleWalkerRowsNamed(benchmark::State& state) {
+    window::PictureScaler scaler;
+    scaler.setOutputSize(960, 720);
+    std::vector<uint32_t> out(960 * 720);
+    std::vector<uint32_t> pictures[2] = {noisyPicture(1), noisyPicture(1)};
+    window::PictureScaler::ChangedRows changed{};
+    for (int y = 150; y < 180; ++y) {
+        pictures[1][y * 320 + 100] ^= 0xFFFFFFu;
+        changed[static_cast<size_t>(y)] = true;
+    }
+    scaler.draw(pictures[0].data(), changed, out.data(), 960);
+    int next = 1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(scaler.draw(pictures[next].data(), changed, out.data(), 960));
+        next ^= 1;
+    }
+}
+BENCHMARK(BM_ScaleWalkerRowsNamed);
 
 }  // namespace

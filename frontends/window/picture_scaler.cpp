@@ -61,11 +61,34 @@ void PictureScaler::setOutputSize(int width, int height) {
     rows_ = tapsFor(viewport_.height, PICTURE_HEIGHT, viewport_.scale);
     columnsExact_ =
         std::all_of(columns_.begin(), columns_.end(), [](const Tap& t) { return t.weight == 0; });
+    columnsWhole_ = columnsExact_ && viewport_.width == PICTURE_WIDTH * viewport_.scale;
     lines_.assign(static_cast<size_t>(viewport_.width) * PICTURE_HEIGHT, 0);
     drawAll_ = true;
 }
 
+namespace {
+// Each of the row's pixels `scale` times, the count fixed so that the
+// compiler unrolls the stores.
+template <int scale>
+void repeatPixels(const uint32_t* pictureRow, uint32_t* line) {
+    for (int x = 0; x < PICTURE_WIDTH; ++x, line += scale)
+        std::fill_n(line, scale, pictureRow[x]);
+}
+}  // namespace
+
 void PictureScaler::scaleLine(const uint32_t* pictureRow, uint32_t* line) const {
+    if (columnsWhole_) {
+        switch (viewport_.scale) {
+            case 2:
+                return repeatPixels<2>(pictureRow, line);
+            case 3:
+                return repeatPixels<3>(pictureRow, line);
+            case 4:
+                return repeatPixels<4>(pictureRow, line);
+            default:
+                break;
+        }
+    }
     if (columnsExact_) {
         for (const Tap& tap : columns_)
             *line++ = pictureRow[tap.a];
@@ -89,21 +112,34 @@ void PictureScaler::fillBars(uint32_t* out, int pitch) const {
 }
 
 std::vector<RowBand> PictureScaler::draw(const uint32_t* picture, uint32_t* out, int pitch) {
-    std::vector<RowBand> bands;
-    if (width_ == 0 || height_ == 0)
-        return bands;
+    ChangedRows changed{};
     const bool all = drawAll_ || previous_.empty();
     if (previous_.empty())
         previous_.resize(PICTURE_WIDTH * PICTURE_HEIGHT);
-    bool changed[PICTURE_HEIGHT];
     for (int y = 0; y < PICTURE_HEIGHT; ++y) {
         const uint32_t* row = picture + y * PICTURE_WIDTH;
         uint32_t* seen = previous_.data() + y * PICTURE_WIDTH;
         changed[y] = all || std::memcmp(row, seen, sizeof(uint32_t) * PICTURE_WIDTH) != 0;
-        if (!changed[y])
-            continue;
-        std::memcpy(seen, row, sizeof(uint32_t) * PICTURE_WIDTH);
-        scaleLine(row, lines_.data() + static_cast<size_t>(y) * viewport_.width);
+        if (changed[y])
+            std::memcpy(seen, row, sizeof(uint32_t) * PICTURE_WIDTH);
+    }
+    if (all)
+        drawAll_ = true;
+    return draw(picture, changed, out, pitch);
+}
+
+std::vector<RowBand> PictureScaler::draw(const uint32_t* picture, const ChangedRows& given,
+                                         uint32_t* out, int pitch) {
+    std::vector<RowBand> bands;
+    if (width_ == 0 || height_ == 0)
+        return bands;
+    const bool all = drawAll_;
+    ChangedRows changed = given;
+    for (int y = 0; y < PICTURE_HEIGHT; ++y) {
+        changed[y] = changed[y] || all;
+        if (changed[y])
+            scaleLine(picture + y * PICTURE_WIDTH,
+                      lines_.data() + static_cast<size_t>(y) * viewport_.width);
     }
 
     if (all) {

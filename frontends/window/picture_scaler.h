@@ -6,9 +6,11 @@
 // so a frame in which little moves costs little.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "frontends/common/present.h"
 #include "frontends/window/viewport.h"
 
 namespace window {
@@ -37,6 +39,14 @@ class PictureScaler {
     // Returns the output rows drawn.
     std::vector<RowBand> draw(const uint32_t* picture, uint32_t* out, int pitch);
 
+    // The picture's rows that changed since the last draw, as the caller knows them.
+    using ChangedRows = std::array<bool, frontend::SCREEN_HEIGHT>;
+    // Same, for a caller that knows which rows changed: only those are drawn
+    // again (everything after setOutputSize or invalidate), and no copy of
+    // the picture is kept or compared. A scaler is drawn through one form only.
+    std::vector<RowBand> draw(const uint32_t* picture, const ChangedRows& changed, uint32_t* out,
+                              int pitch);
+
   private:
     // One output coordinate: a blend of picture columns (or rows) a and b, b weighing weight / 256.
     struct Tap {
@@ -54,8 +64,9 @@ class PictureScaler {
     std::vector<Tap> columns_;
     std::vector<Tap> rows_;
     bool columnsExact_ = false;       // every column one picture pixel, as at 3 x 320 = 960
+    bool columnsWhole_ = false;       // and each picture column `scale` of them, no more
     std::vector<uint32_t> lines_;     // each picture row scaled across, viewport_.width apiece
-    std::vector<uint32_t> previous_;  // the picture last drawn
+    std::vector<uint32_t> previous_;  // the picture last drawn, for the comparing draw
     bool drawAll_ = true;
 };
 

@@ -306,8 +306,14 @@ void ShowWindow::draw(const emulator::VgaState& vga, bool everything) {
     if (everything)
         scaler_.invalidate();
 
+    // The picture's rows whose pixels differ from what the window shows: a row
+    // of frame memory that is the same under the same colours is not looked at
+    // again, and one looked up anew counts only where its pixels changed.
     const frontend::ColourLookup colours = frontend::colourLookup(vga, frontend::ARGB8888);
     const bool wholePicture = !pictureValid_ || colours != pictureColours_;
+    PictureScaler::ChangedRows changedRows{};
+    bool anyRowChanged = false;
+    std::array<uint32_t, frontend::SCREEN_WIDTH> lookedUp;
     for (int y = 0; y < frontend::SCREEN_HEIGHT; ++y) {
         const size_t at = static_cast<size_t>(y) * frontend::SCREEN_WIDTH;
         const uint8_t* row = vga.frameMemory.data() + at;
@@ -315,19 +321,35 @@ void ShowWindow::draw(const emulator::VgaState& vga, bool everything) {
             std::memcmp(row, pictureFrame_.data() + at, frontend::SCREEN_WIDTH) == 0)
             continue;
         std::memcpy(pictureFrame_.data() + at, row, frontend::SCREEN_WIDTH);
-        frontend::lookUpPixels(row, colours, picture_.data() + at, frontend::SCREEN_WIDTH);
+        frontend::lookUpPixels(row, colours, lookedUp.data(), frontend::SCREEN_WIDTH);
+        uint32_t* shown = picture_.data() + at;
+        if (std::memcmp(lookedUp.data(), shown, sizeof lookedUp) == 0)
+            continue;
+        std::memcpy(shown, lookedUp.data(), sizeof lookedUp);
+        changedRows[static_cast<size_t>(y)] = true;
+        anyRowChanged = true;
     }
     pictureColours_ = colours;
     pictureValid_ = true;
-
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+    // A repeated frame under the same colours, with nothing of the window's
+    // own to draw: the window already shows it.
+    if (!anyRowChanged && !everything && !layoutChanged && !bandDirty_ && !displayDirty_)
         return;
+
+    // Rows not drawn now are drawn with everything next time.
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        scaler_.invalidate();
+        return;
+    }
     int pitch = 0;
     uint32_t* pixels = pixelsFor(surface, pitch);
     std::vector<RowBand> bands;
     std::vector<SDL_Rect> displayRects;
+    if (!pixels)
+        scaler_.invalidate();
     if (pixels) {
-        bands = scaler_.draw(picture_.data(), pixels + layout_.pictureTop * pitch, pitch);
+        bands =
+            scaler_.draw(picture_.data(), changedRows, pixels + layout_.pictureTop * pitch, pitch);
         drawDisplay(pixels, pitch, bands, layoutChanged, displayRects);
     }
     if (SDL_MUSTLOCK(surface))

@@ -14,8 +14,12 @@ namespace window {
 namespace {
 
 // The window's events are read at each tick, when the show is about to look
-// at its keys; with no tick coming, at least this often.
-constexpr int MAX_WAIT_MS = 50;
+// at its keys; while paused, with no tick coming, at least this often.
+constexpr int64_t PAUSED_WAIT_MICROS = 50'000;
+// While the ticks run, a wait longer than two ticks: the tick always ends it
+// first, so that the show's thread wakes once a tick, not again for nothing
+// just before each.
+constexpr int64_t PLAYING_WAIT_MICROS = 2 * emulator::tickTimeNanos(1) / 1000;
 }  // namespace
 
 WindowMonitor::WindowMonitor(std::unique_ptr<ShowWindow> window, MonitorSettings settings)
@@ -58,11 +62,21 @@ void WindowMonitor::framePresented() {
     frameTick_ = emulator::ticksDelivered();
 }
 
+void WindowMonitor::readEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        handleEvent(event);
+}
+
 void WindowMonitor::idle() {
+    // Events were read as the last interrupt came, just before the show's
+    // frame: not asked of the display server again so soon.
+    bool eventsRead = eventsReadOnWake_;
+    eventsReadOnWake_ = false;
     for (;;) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event))
-            handleEvent(event);
+        if (!eventsRead)
+            readEvents();
+        eventsRead = false;
         if (emulator::stopRequested())
             return;
         if (window_) {
@@ -75,9 +89,10 @@ void WindowMonitor::idle() {
             redraw();
         // Waiting here rather than in SDL spares a round trip through the
         // display server on every tick.
-        if (emulator::waitForInterrupt(MAX_WAIT_MS * 1000)) {
-            while (SDL_PollEvent(&event))
-                handleEvent(event);
+        if (emulator::waitForInterrupt(emulator::ticksPaused() ? PAUSED_WAIT_MICROS
+                                                               : PLAYING_WAIT_MICROS)) {
+            readEvents();
+            eventsReadOnWake_ = true;
             return;
         }
     }

@@ -51,6 +51,7 @@ class WindowMonitor final : public emulator::Monitor {
     frontend::SubtitleChoice subtitles() const { return subtitles_.choice(); }
 
   private:
+    void readEvents();
     void handleEvent(const SDL_Event& event);
     void handleKeyDown(const SDL_KeyboardEvent& key);
     void handleText(const char* text);
@@ -66,6 +67,7 @@ class WindowMonitor final : public emulator::Monitor {
     MonitorSettings settings_;
     frontend::PictureChanges changes_;  // the picture or its colours changed
     bool uncovered_ = false;            // the window needs all of it again
+    bool eventsReadOnWake_ = false;     // the last idle read the events as it returned
     uint64_t redraws_ = 0;
     long frame_ = 0;             // the show's frame of the last present (from 0)
     bool frameWaiting_ = false;  // a present not yet drawn

@@ -164,6 +164,39 @@ TEST(PictureScaler, RedrawsOnlyTheRowsThatChanged) {
     EXPECT_EQ(drawInto(scaler, picture, out), (std::vector<RowBand>{{0, 720}}));
 }
 
+TEST(PictureScaler, RowsNamedChangedAreTheOnesDrawnAgain) {
+    // At 1000 x 750 rows are blended: a changed row reaches the output rows
+    // it shares with its neighbours, and only those.
+    PictureScaler scaler;
+    scaler.setOutputSize(1000, 750);
+    Output out(1000, 750);
+    std::vector<uint32_t> picture = stripes(true);
+    PictureScaler::ChangedRows none{};
+    EXPECT_EQ(scaler.draw(picture.data(), none, out.pixels.data(), out.width),
+              (std::vector<RowBand>{{0, 750}}))
+        << "the first draw is whole whatever it is told";
+    EXPECT_TRUE(scaler.draw(picture.data(), none, out.pixels.data(), out.width).empty());
+
+    PictureScaler::ChangedRows changed{};
+    for (const int row : {0, 57, 58, 199}) {
+        std::fill_n(picture.begin() + row * 320, 320, 0xFF336699u);
+        changed[static_cast<size_t>(row)] = true;
+    }
+    const std::vector<RowBand> bands =
+        scaler.draw(picture.data(), changed, out.pixels.data(), out.width);
+    ASSERT_EQ(bands.size(), 3u);
+    EXPECT_EQ(bands[0].first, 0);
+    EXPECT_EQ(bands.back().first + bands.back().count, 750);
+    for (const RowBand& band : bands)
+        EXPECT_LE(band.count, 10);
+
+    PictureScaler fresh;
+    fresh.setOutputSize(1000, 750);
+    Output whole(1000, 750);
+    drawInto(fresh, picture, whole);
+    EXPECT_EQ(out.pixels, whole.pixels);
+}
+
 TEST(PictureScaler, BlendingIsExactForEqualPixelsAndRoundsOtherwise) {
     EXPECT_EQ(blendPixels(0xFF123456u, 0xFF123456u, 77), 0xFF123456u);
     EXPECT_EQ(blendPixels(0xFF000000u, 0xFFFFFFFFu, 0), 0xFF000000u);
