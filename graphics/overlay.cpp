@@ -112,10 +112,16 @@ void layOverlay() {
     const uint8_t* const pixels = overlayPixels();
     const uint8_t* const mask = overlayMask();
     const uint16_t* const range = rows();
-    for (int y = range[0]; y < range[1]; ++y) {
+    // In locals: the frame's bytes may alias anything, so a bound read
+    // through a pointer would be read again after every store.
+    uint8_t* const frame = backBuffer;
+    const int top = range[0];
+    const int bottom = range[1];
+    for (int y = top; y < bottom; ++y) {
         const int at = y * SCREEN_WIDTH + first[y];
-        for (int c = 0; c < end[y] - first[y]; c += ALIGN)
-            blendMasked<SixteenBytes>(backBuffer + at + c, pixels + at + c, mask + at + c);
+        const int width = end[y] - first[y];
+        for (int c = 0; c < width; c += ALIGN)
+            blendMasked<SixteenBytes>(frame + at + c, pixels + at + c, mask + at + c);
     }
 }
 
