@@ -28,7 +28,7 @@ void loadDefaultColours(VgaState& vga) {
 static_assert(FRAME_BLOCK_BYTES == pc::FRAME_MEMORY_BYTES);
 
 // Built in place: the ring's pages are only touched once frame memory reaches them.
-VgaState vga;
+constinit VgaState vga;
 [[maybe_unused]] const bool vgaPoweredOn = (loadDefaultColours(vga), true);
 Monitor* attached = nullptr;
 
