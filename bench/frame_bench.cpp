@@ -14,6 +14,7 @@
 #include "driver/show.h"
 #include "frontends/common/show_host.h"
 #include "frontends/render/trace_writer.h"
+#include "frontends/render/tracing_monitor.h"
 #include "graphics/display.h"
 #include "graphics/overlay.h"
 #include "graphics/pcx_loader.h"
@@ -80,30 +81,21 @@ class NoMonitor : public emulator::Monitor {
     void idle() override {}
 };
 
-// Writes the trace of the show's effects to /dev/null, as the renderer's
-// `--trace` does.
-class TraceMonitor : public emulator::Monitor {
-  public:
-    TraceMonitor() : sink_(open("/dev/null", O_WRONLY)), trace_(sink_, emulator::FRAME_BLOCKS) {}
-    ~TraceMonitor() override {
-        trace_.flush();
-        close(sink_);
+// The trace written to /dev/null, as the renderer's `--trace` writes it.
+struct NullTrace {
+    NullTrace() : sink(open("/dev/null", O_WRONLY)), trace(sink, emulator::FRAME_BLOCKS) {}
+    ~NullTrace() {
+        trace.flush();
+        close(sink);
     }
-    void modeSet(uint8_t mode) override { trace_.mode(mode); }
-    void portWritten(uint16_t port, uint8_t value) override { trace_.port(port, value); }
-    bool takesColourRuns() const override { return true; }
-    void colourRegistersLoaded(uint8_t first, const uint8_t* colours, int count) override {
-        trace_.colourRegisters(first, colours, count);
-    }
-    void framePresented() override {
-        trace_.present(emulator::vgaState().frameMemory.data(), pc::FRAME_MEMORY_BYTES);
-    }
-    void frameBlockReused(const uint8_t* block) override { trace_.frameBlockReused(block); }
-    void idle() override {}
+    int sink;
+    render::TraceWriter trace;
+};
 
-  private:
-    int sink_;
-    render::TraceWriter trace_;
+// Traces the show's effects there; the trace is made before the monitor that uses it.
+class TraceMonitor : private NullTrace, public render::TracingMonitor {
+  public:
+    TraceMonitor() : TracingMonitor(trace) {}
 };
 
 void BM_FloorTwoFrameCopies(benchmark::State& state) {

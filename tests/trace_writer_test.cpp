@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/render/tracing_monitor.h"
 #include "platform/emulated/emulator.h"
 #include "platform/pc.h"
 #include "tests/file_contents.h"
@@ -19,26 +20,7 @@
 
 namespace {
 
-// Traces what the PC does, as the renderer's monitor does.
-class TracingMonitor : public emulator::Monitor {
-  public:
-    explicit TracingMonitor(render::TraceWriter& trace) : trace_(trace) {}
-    void modeSet(uint8_t mode) override { trace_.mode(mode); }
-    void portWritten(uint16_t port, uint8_t value) override { trace_.port(port, value); }
-    bool takesColourRuns() const override { return true; }
-    void colourRegistersLoaded(uint8_t first, const uint8_t* colours, int count) override {
-        trace_.colourRegisters(first, colours, count);
-    }
-    void framePresented() override {
-        trace_.present(emulator::vgaState().frameMemory.data(), pc::FRAME_MEMORY_BYTES);
-    }
-    void frameBlockReused(const uint8_t* block) override { trace_.frameBlockReused(block); }
-    void keyRead(uint8_t key) override { trace_.key(key); }
-    void idle() override {}
-
-  private:
-    render::TraceWriter& trace_;
-};
+using render::TracingMonitor;
 
 std::vector<uint8_t> frameOf(int seed) {
     std::vector<uint8_t> frame(pc::FRAME_MEMORY_BYTES);
