@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <system_error>
 
@@ -411,11 +410,21 @@ int openExistingNode(const OutputTarget& target) {
 }
 
 mode_t currentUmask() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) == 0)
-            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
+    // /proc/self/status is a few hundred bytes; "Umask:" is in its first lines.
+    char status[4096];
+    ssize_t length = -1;
+    if (const int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC); fd >= 0) {
+        length = read(fd, status, sizeof status - 1);
+        close(fd);
+    }
+    if (length > 0) {
+        status[length] = '\0';
+        for (const char* line = status; line != nullptr; line = std::strchr(line, '\n')) {
+            if (*line == '\n')
+                ++line;
+            if (std::strncmp(line, "Umask:", 6) == 0)
+                return static_cast<mode_t>(std::strtoul(line + 6, nullptr, 8) & 0777);
+        }
     }
     // Without /proc: reading the mask means setting it for a moment.
     const mode_t mask = umask(022);
