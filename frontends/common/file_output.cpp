@@ -297,8 +297,6 @@ bool walk(const std::string& path, Want want, OutputTarget& target, std::string&
     fstat(target.folder->get(), &folderInfo);
     target.folderDevice = folderInfo.st_dev;
     target.folderInode = folderInfo.st_ino;
-    const std::string folderPath = pathOfDescriptor(target.folder->get());
-    target.path = (folderPath == "/" ? "" : folderPath) + "/" + target.name;
     if (target.exists) {
         const bool isFolder = S_ISDIR(target.mode);
         if (want == Want::File && isFolder) {

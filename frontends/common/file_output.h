@@ -39,7 +39,6 @@ using SharedDescriptor = std::shared_ptr<const Descriptor>;
 
 // Where an output's bytes go once links are followed.
 struct OutputTarget {
-    std::string path;         // the name that gets the output, absolute, for messages
     SharedDescriptor folder;  // the folder it is in, held open
     std::string name;         // its last part, in `folder`
     SharedDescriptor node;    // what stands there (O_PATH), when it exists
