@@ -117,14 +117,14 @@ void layOverlay(bool onlyRowsDrawn) {
     const uint8_t* const pixels = overlayPixels();
     const uint8_t* const mask = overlayMask();
     const uint16_t* const range = rows();
-    const uint32_t drawn = bandsDrawn;
+    const uint32_t bands = onlyRowsDrawn ? bandsDrawn : ~0u;
     // In locals: the frame's bytes may alias anything, so a bound read
     // through a pointer would be read again after every store.
     uint8_t* const frame = backBuffer;
     const int top = range[0];
     const int bottom = range[1];
     for (int y = top; y < bottom; ++y) {
-        if (onlyRowsDrawn && ((drawn >> (y / BAND_ROWS)) & 1u) == 0)
+        if (((bands >> (y / BAND_ROWS)) & 1u) == 0)
             continue;
         const int at = y * SCREEN_WIDTH + first[y];
         const int width = end[y] - first[y];
