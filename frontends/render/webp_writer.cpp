@@ -209,7 +209,7 @@ bool WebpWriter::finish(long frameCount, std::vector<uint8_t>& file) {
                 ok = webp->muxGetAnimationParams(part.get(), &animation) == WEBP_MUX_OK &&
                      webp->muxSetAnimationParams(whole.get(), &animation) == WEBP_MUX_OK;
             for (uint32_t n = s == 0 ? 1 : 2; n <= frames && ok; ++n) {
-                WebPMuxFrameInfo frame;
+                WebPMuxFrameInfo frame{};  // cleared below even where it was not got
                 ok = webp->muxGetFrame(part.get(), n, &frame) == WEBP_MUX_OK &&
                      webp->muxPushFrame(whole.get(), &frame, 1) == WEBP_MUX_OK;
                 webp->dataClear(&frame.bitstream);
