@@ -13,12 +13,14 @@ function(kelvinos_library_dependency var soname)
   set(library ${CMAKE_MATCH_1})
   set(soname_version ${CMAKE_MATCH_2})
   # Where dpkg cannot tell, the package's name by Debian's rule: the
-  # library's name and its soname's version, with a dash between two digits.
+  # library's name and its soname's version, with a dash between two digits,
+  # in small letters.
   if(library MATCHES "[0-9]$")
     set(dependency "${library}-${soname_version}")
   else()
     set(dependency "${library}${soname_version}")
   endif()
+  string(TOLOWER "${dependency}" dependency)
   find_program(KELVINOS_DPKG_QUERY dpkg-query)
   if(KELVINOS_DPKG_QUERY)
     execute_process(COMMAND ${KELVINOS_DPKG_QUERY} -S "*/${soname}"
