@@ -59,7 +59,8 @@ uint8_t dimComponent(uint8_t c) {
 }
 
 int16_t composeFrame() {
-    std::memcpy(backBuffer, sceneImage, FRAME_BYTES);
+    std::memcpy(backBuffer, sceneryForFrame(), FRAME_BYTES);
+    forgetRowsDrawn();
     for (int16_t i = 0; i < ACTIVE_WALKERS; ++i)
         updateWalker(i);
     return advanceShow();

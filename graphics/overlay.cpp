@@ -29,6 +29,11 @@ uint16_t* rows() {
     return spanEnd() + SCREEN_HEIGHT;
 }
 
+// A bit for each band of 8 rows, set for one drawn on since forgetRowsDrawn.
+constexpr int BAND_ROWS = 8;
+static_assert((SCREEN_HEIGHT + BAND_ROWS - 1) / BAND_ROWS <= 32, "the bands fit one word");
+uint32_t bandsDrawn = 0;
+
 }  // namespace
 
 uint8_t* overlayPixels() {
@@ -106,23 +111,37 @@ void trimOverlay() {
     range[1] = static_cast<uint16_t>(bottom);
 }
 
-void layOverlay() {
+void layOverlay(bool onlyRowsDrawn) {
     const uint16_t* const first = spanFirst();
     const uint16_t* const end = spanEnd();
     const uint8_t* const pixels = overlayPixels();
     const uint8_t* const mask = overlayMask();
     const uint16_t* const range = rows();
+    const uint32_t drawn = bandsDrawn;
     // In locals: the frame's bytes may alias anything, so a bound read
     // through a pointer would be read again after every store.
     uint8_t* const frame = backBuffer;
     const int top = range[0];
     const int bottom = range[1];
     for (int y = top; y < bottom; ++y) {
+        if (onlyRowsDrawn && ((drawn >> (y / BAND_ROWS)) & 1u) == 0)
+            continue;
         const int at = y * SCREEN_WIDTH + first[y];
         const int width = end[y] - first[y];
         for (int c = 0; c < width; c += ALIGN)
             blendMasked<SixteenBytes>(frame + at + c, pixels + at + c, mask + at + c);
     }
+}
+
+void forgetRowsDrawn() {
+    bandsDrawn = 0;
+}
+
+void markRowsDrawn(int top, int bottom) {
+    top = std::max(top, 0);
+    bottom = std::min<int>(bottom, SCREEN_HEIGHT);
+    if (top < bottom)
+        bandsDrawn |= (2u << ((bottom - 1) / BAND_ROWS)) - (1u << (top / BAND_ROWS));
 }
 
 }  // namespace kelvinos

@@ -10,8 +10,8 @@
 namespace kelvinos {
 
 // The pixels, the mask (0xFF where the overlay has a pixel, 0 elsewhere),
-// each row's span of columns, first and end, and the rows with a span, first
-// and end, in one block.
+// each row's span of columns, first and end, the rows with a span, first and
+// end, in one block.
 inline constexpr uint32_t OVERLAY_BYTES =
     2u * FRAME_BYTES + (2u * static_cast<uint32_t>(SCREEN_HEIGHT) + 2u) * sizeof(uint16_t);
 
@@ -35,7 +35,20 @@ void addOverlayArea(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
 // no word it leaves as it is.
 void trimOverlay();
 
-// Lays the overlay over backBuffer: its pixel wherever its mask is set.
-void layOverlay();
+// A frame may start from the overlay's pixels, which then hold the scenery
+// with the overlay drawn on it: the overlay need then be laid again only over
+// the rows drawn on since the frame's scenery was copied in. The raster and
+// text primitives mark the rows they draw on, in bands of 8 rows: a mark is
+// then a few instructions, where walkers are marked thirty times a frame.
+
+// Every row as copied in: called when a frame's scenery is copied.
+void forgetRowsDrawn();
+
+// Rows [top, bottom) are drawn on; the bands that hold them inside the frame are marked.
+void markRowsDrawn(int top, int bottom);
+
+// Lays the overlay over backBuffer: its pixel wherever its mask is set, on
+// every row it covers, or on the rows of the bands marked drawn only.
+void layOverlay(bool onlyRowsDrawn = false);
 
 }  // namespace kelvinos

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graphics/display.h"
+#include "graphics/overlay.h"
 #include "graphics/word_copy.h"
 
 namespace kelvinos {
@@ -63,6 +64,7 @@ void drawSprite(int16_t x, int16_t y, const uint8_t* source, int16_t width, int1
     const int lastRow = std::min<int>(height, SCREEN_HEIGHT - y);
     const int firstColumn = std::max(0, -x);
     const int lastColumn = std::min<int>(width, SCREEN_WIDTH - x);
+    markRowsDrawn(y + firstRow, y + lastRow);
     for (int r = firstRow; r < lastRow; ++r) {
         const uint8_t* from = source + r * width;
         uint8_t* to = backBuffer + (y + r) * SCREEN_WIDTH + x;
@@ -93,6 +95,7 @@ void drawWideSprite(int16_t x, int16_t y, const uint8_t* pixels, const uint8_t* 
     const int lastRow = std::min<int>(height, SCREEN_HEIGHT - y);
     if (firstRow >= lastRow)
         return;
+    markRowsDrawn(y + firstRow, y + lastRow);
     const uint8_t* from = pixels + firstRow * WIDE_ROW;
     const uint8_t* marks = mask + firstRow * WIDE_ROW;
     uint8_t* to = backBuffer + (y + firstRow) * SCREEN_WIDTH + x;
@@ -126,6 +129,7 @@ void fillRect(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint8_t colour) {
     if (right < left)
         return;
     const uint64_t colourWord = uint64_t{colour} * 0x0101010101010101u;
+    markRowsDrawn(top, bottom + 1);
     for (int py = top; py <= bottom; ++py)
         fillSpan(backBuffer + py * SCREEN_WIDTH + left, right - left + 1, colour, colourWord);
 }

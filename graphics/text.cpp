@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "graphics/display.h"
+#include "graphics/overlay.h"
 #include "graphics/word_copy.h"
 #include "platform/pc.h"
 
@@ -60,6 +61,7 @@ void paintEight(uint8_t* pixels, unsigned outlineBits, uint64_t outlineWord, uns
 void drawRowMasks(int x, int y, const uint16_t* rows, int count, uint8_t colour) {
     const bool wholeWidth = x >= 0 && x + 16 <= SCREEN_WIDTH;
     const uint64_t colourWord = uint64_t{colour} * 0x0101010101010101u;
+    markRowsDrawn(y, y + count);
     for (int r = 0; r < count; ++r) {
         const int py = y + r;
         if (rows[r] == 0 || py < 0 || py >= SCREEN_HEIGHT)
@@ -196,6 +198,7 @@ void drawOutlinedGlyph(int16_t x, int16_t y, uint8_t character, uint8_t outlineC
     // Only the rows with ink, and of those only the ones inside the frame.
     const int first = std::max<int>(masks.firstRow, -top);
     const int end = std::min<int>(masks.endRow, SCREEN_HEIGHT - top);
+    markRowsDrawn(top + first, top + end);
     for (int k = first; k < end; ++k) {
         uint8_t* row = backBuffer + (top + k) * SCREEN_WIDTH + left;
         const unsigned outline = masks.outline[k];

@@ -1,5 +1,6 @@
 #include "script/caption_cue.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "graphics/display.h"
@@ -12,17 +13,23 @@ namespace {
 
 // The captions change a few dozen times in the whole show, so the set on
 // screen is drawn once into the overlay and laid over each frame after it.
-// A set is known by its table and which of its cues are on: the tables never
-// change while the show runs.
-constexpr int16_t MOST_CUES_CACHED = 64;
-
-struct CachedCaptions {
-    const uint8_t* block;
+// The cues on stay the same over stretches of clocks, found by one look at
+// every cue; a set is known by its table and the first clock of its stretch
+// (the tables never change while the show runs).
+struct CueStretch {
     const CaptionCue* cues;
-    int16_t count;
-    uint64_t on;
+    int16_t from, until;  // the clocks [from, until) with the same cues on
+    int16_t on;           // how many
 };
-CachedCaptions cached = {nullptr, nullptr, 0, 0};
+// The stretch of the last clock looked at, and the one the overlay holds,
+// drawn over the scenery in `heldBlock` (a new show forgets it).
+CueStretch looked = {nullptr, 0, 0, 0};
+CueStretch held = {nullptr, 0, 0, 0};
+const uint8_t* heldBlock = nullptr;
+
+// Whether this frame started from the overlay's pixels, the held set on the
+// scenery: its captions are then on every row nothing has been drawn on since.
+bool startedWithHeld = false;
 
 bool cueOn(const CaptionCue& cue, int16_t sceneClock) {
     return sceneClock >= cue.first && sceneClock <= cue.last;
@@ -46,8 +53,45 @@ void drawCues(const CaptionTable& table, int16_t sceneClock, bool inkOnly) {
     }
 }
 
-// Draws the cues on into the overlay: their pixels, then their mask.
-void drawIntoOverlay(const CaptionTable& table, int16_t sceneClock) {
+// The clock after a cue's last, where the scene clock still has one.
+int16_t afterLast(const CaptionCue& cue) {
+    return static_cast<int16_t>(std::min(cue.last + 1, 32767));
+}
+
+// The stretch of clocks around `sceneClock` with the same cues of `table` on.
+const CueStretch& stretchAt(const CaptionTable& table, int16_t sceneClock) {
+    if (table.cues == looked.cues && sceneClock >= looked.from && sceneClock < looked.until)
+        return looked;
+    looked = {table.cues, -32768, 32767, 0};
+    for (int16_t i = 0; i < table.count; ++i) {
+        const CaptionCue& cue = table.cues[i];
+        if (sceneClock < cue.first) {
+            looked.until = std::min(looked.until, cue.first);
+        } else if (sceneClock <= cue.last) {
+            ++looked.on;
+            looked.from = std::max(looked.from, cue.first);
+            looked.until = std::min(looked.until, afterLast(cue));
+        } else {
+            looked.from = std::max(looked.from, afterLast(cue));
+        }
+    }
+    return looked;
+}
+
+// Makes the overlay hold the cues of `table` on at `sceneClock` (false where
+// none is on): their pixels drawn over a copy of the scenery (where there is
+// one), then their mask, unless it holds that set already (`already`).
+bool holdCues(const CaptionTable& table, int16_t sceneClock, bool& already) {
+    const CueStretch& stretch = stretchAt(table, sceneClock);
+    if (stretch.on == 0)
+        return false;
+    already = stretch.cues == held.cues && stretch.from == held.from && overlayBlock == heldBlock;
+    if (already)
+        return true;
+    held = stretch;
+    heldBlock = overlayBlock;
+    if (sceneImage != nullptr)
+        std::memcpy(overlayPixels(), sceneImage, FRAME_BYTES);
     clearOverlay();
     for (int16_t i = 0; i < table.count; ++i) {
         const CaptionCue& cue = table.cues[i];
@@ -70,32 +114,36 @@ void drawIntoOverlay(const CaptionTable& table, int16_t sceneClock) {
     drawCues(table, sceneClock, true);
     backBuffer = frame;
     trimOverlay();
+    return true;
 }
 
 }  // namespace
 
 void forgetCaptionOverlay() {
-    cached = {nullptr, nullptr, 0, 0};
+    looked = held = {nullptr, 0, 0, 0};
+    heldBlock = nullptr;
+    startedWithHeld = false;
+}
+
+const uint8_t* sceneryWithCaptions(const CaptionTable* table, int16_t showClock) {
+    bool already = false;
+    startedWithHeld = table != nullptr && overlayBlock != nullptr && sceneImage != nullptr &&
+                      holdCues(*table, static_cast<int16_t>(showClock - table->clockBase), already);
+    return startedWithHeld ? overlayPixels() : sceneImage;
 }
 
 void drawCaptionCues(const CaptionTable& table, int16_t sceneClock) {
-    if (overlayBlock == nullptr || table.count > MOST_CUES_CACHED) {
+    const bool started = startedWithHeld;
+    startedWithHeld = false;
+    if (overlayBlock == nullptr) {
         drawCues(table, sceneClock, false);
         return;
     }
-    uint64_t on = 0;
-    for (int16_t i = 0; i < table.count; ++i) {
-        if (cueOn(table.cues[i], sceneClock))
-            on |= uint64_t{1} << i;
-    }
-    if (on == 0)
-        return;
-    if (on != cached.on || table.cues != cached.cues || table.count != cached.count ||
-        overlayBlock != cached.block) {
-        drawIntoOverlay(table, sceneClock);
-        cached = {overlayBlock, table.cues, table.count, on};
-    }
-    layOverlay();
+    // A frame started from the overlay's pixels holds them still on every row
+    // nothing was drawn on, if they are this set's.
+    bool already = false;
+    if (holdCues(table, sceneClock, already))
+        layOverlay(started && already);
 }
 
 }  // namespace kelvinos

@@ -32,6 +32,14 @@ struct CaptionTable {
 // frame it is on; a table's cues must not change while the show runs.
 void drawCaptionCues(const CaptionTable& table, int16_t sceneClock);
 
+// The scenery the frame at `showClock` starts from, its captions `table`'s
+// (none for nullptr): where the overlay has a block and a cue is on, the
+// overlay's pixels, which then hold the scenery with those captions on it,
+// so that drawCaptionCues, called for the same table and clock, lays them
+// again only over the rows drawn on since (graphics/overlay.h); sceneImage
+// otherwise.
+const uint8_t* sceneryWithCaptions(const CaptionTable* table, int16_t showClock);
+
 // Forgets the set drawn into the overlay, so that the next frame draws afresh
 // (a new show may run on another font).
 void forgetCaptionOverlay();

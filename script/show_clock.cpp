@@ -7,6 +7,14 @@ namespace kelvinos {
 
 int16_t showClock = 0;
 
+const uint8_t* sceneryForFrame() {
+    // The scene advanceShow plays, and so its captions.
+    return sceneryWithCaptions(showClock < CREDITS_START ? &OPENING_CAPTIONS
+                               : showClock < SHOW_END    ? &CREDIT_CAPTIONS
+                                                         : nullptr,
+                               showClock);
+}
+
 int16_t advanceShow() {
     if (showClock < CREDITS_START) {
         playOpeningScene(showClock);

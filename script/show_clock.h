@@ -17,4 +17,8 @@ extern int16_t showClock;
 // is over, draws nothing and returns -1.
 int16_t advanceShow();
 
+// The scenery the frame for showClock starts from: with the captions
+// advanceShow will draw already on it, where they can be (script/caption_cue.h).
+const uint8_t* sceneryForFrame();
+
 }  // namespace kelvinos

@@ -9,6 +9,7 @@
 #include "driver/show_entry.h"
 #include "graphics/display.h"
 #include "graphics/overlay.h"
+#include "graphics/raster.h"
 #include "script/caption_cue.h"
 
 namespace {
@@ -73,6 +74,54 @@ TEST_F(CaptionOverlay, ANewShowDrawsTheSetAfresh) {
     resetShow();
     std::fill(block.begin(), block.end(), 0);
     EXPECT_TRUE(laidOver(12) == straight(12));
+}
+
+// A frame may start from scenery with its captions already on it; whatever
+// is then drawn over them (a sprite, a bar across them, things beside them)
+// must leave the frame as drawing the captions last, straight, does.
+class CaptionsOnTheScenery : public CaptionOverlay {
+  protected:
+    void SetUp() override {
+        CaptionOverlay::SetUp();
+        paintBackground(scenery, 3);
+        sceneImage = scenery.data();
+        backBuffer = frame.data();
+    }
+
+    // The frame at `clock` with things drawn under its captions: from the
+    // scenery straight, or from the scenery the overlay gives.
+    std::vector<uint8_t> composed(int16_t clock, bool throughOverlay) {
+        overlayBlock = throughOverlay ? block.data() : nullptr;
+        const uint8_t* const start =
+            throughOverlay ? sceneryWithCaptions(&TABLE, clock) : sceneImage;
+        std::copy_n(start, FRAME_BYTES, frame.begin());
+        forgetRowsDrawn();
+        static const uint8_t sprite[4 * 3] = {0, 9, 9, 0, 9, 0, 0, 9, 0, 9, 9, 0};
+        drawSprite(static_cast<int16_t>(98 + clock), 94, sprite, 4, 3);
+        fillRect(150, static_cast<int16_t>(90 + clock % 12), 170,
+                 static_cast<int16_t>(91 + clock % 12), 7);
+        fillRect(0, 150, 319, 151, 8);  // rows no caption reaches
+        drawCaptionCues(TABLE, clock);
+        return frame;
+    }
+
+    std::vector<uint8_t> scenery = std::vector<uint8_t>(FRAME_BYTES);
+};
+
+TEST_F(CaptionsOnTheScenery, EveryFrameIsTheOneDrawnStraight) {
+    for (int16_t clock = 0; clock <= 31; ++clock) {
+        const std::vector<uint8_t> expected = composed(clock, false);
+        EXPECT_TRUE(composed(clock, true) == expected) << "clock " << clock;
+    }
+}
+
+TEST_F(CaptionsOnTheScenery, StartsFromTheSceneryWhereNoCueIsOnOrThereIsNoBlock) {
+    overlayBlock = block.data();
+    EXPECT_EQ(sceneryWithCaptions(&TABLE, 30), sceneImage);
+    EXPECT_EQ(sceneryWithCaptions(nullptr, 5), sceneImage);
+    EXPECT_EQ(sceneryWithCaptions(&TABLE, 5), overlayPixels());
+    overlayBlock = nullptr;
+    EXPECT_EQ(sceneryWithCaptions(&TABLE, 5), sceneImage);
 }
 
 }  // namespace

@@ -34,7 +34,9 @@ struct VgaState {
     VgaState& operator=(const VgaState& other);
 
     uint8_t mode = 0x03;
-    std::array<std::array<uint8_t, FRAME_BLOCK_BYTES>, FRAME_BLOCKS> frameBlocks{};
+    // Each block starts a cache line: a block copy into it then runs at full
+    // speed wherever its source lies.
+    alignas(64) std::array<std::array<uint8_t, FRAME_BLOCK_BYTES>, FRAME_BLOCKS> frameBlocks{};
     // The block that is frame memory now.
     int frameBlock = 0;
     // Frame memory: what the screen shows in mode 13h, one of frameBlocks.
