@@ -30,6 +30,8 @@ esac
 what="${1:-}"
 [ $# -gt 0 ] && shift
 
+# The -dev packages give the headers the build reads (and libpng's and libwebp's soname, which the
+# renderer loads them by when an export needs them); the libraries to run with come with them.
 BUILD_PACKAGES="g++ make cmake pkg-config zlib1g-dev libgif-dev libpng-dev libwebp-dev libsdl2-dev
     libsdl2-ttf-dev fonts-dejavu-core"
 # What the installed programs run: the README's video examples need it.

@@ -37,6 +37,7 @@
 #include "frontends/render/subtitle_export.h"
 #include "frontends/render/trace_writer.h"
 #include "frontends/render/video_pipe.h"
+#include "frontends/render/webp_library.h"
 #include "frontends/render/webp_writer.h"
 #include "platform/emulated/emulator.h"
 #include "platform/pc.h"
@@ -142,6 +143,12 @@ bool openExports(const Options& options, Exports& exports, std::string& error) {
         if (!gif->open(error))
             return false;
         addExport(options, std::move(gif), exports);
+    }
+    // libwebp is loaded only for a WebP; without it --webp fails here, before
+    // the show, like any other output that cannot be opened.
+    if (!options.webpPath.empty() && !render::webpLibrary(error)) {
+        error = "--webp " + options.webpPath + ": " + error;
+        return false;
     }
     if (!options.webpPath.empty()) {
         auto webp = std::make_unique<render::WebpExport>(options.webpPath, pictureSize, plays);

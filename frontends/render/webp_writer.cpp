@@ -1,14 +1,12 @@
 #include "frontends/render/webp_writer.h"
 
-#include <webp/encode.h>
-#include <webp/mux.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
 #include "frontends/common/tick_time.h"
 #include "frontends/render/parallel_for.h"
+#include "frontends/render/webp_library.h"
 #include "platform/emulated/emulator.h"
 
 namespace render {
@@ -29,7 +27,8 @@ constexpr size_t SHORTEST_STRETCH = 64;
 constexpr long FRAME_WORK = 2000;
 
 struct MuxDeleter {
-    void operator()(WebPMux* mux) const { WebPMuxDelete(mux); }
+    const WebpLibrary* webp;
+    void operator()(WebPMux* mux) const { webp->muxDelete(mux); }
 };
 
 }  // namespace
@@ -81,14 +80,14 @@ void WebpWriter::add(const Frame& frame) {
     changes_.push_back(std::move(change));
 }
 
-bool WebpWriter::encode(Stretch& stretch) const {
+bool WebpWriter::encode(const WebpLibrary& webp, Stretch& stretch) const {
     const int width = scaler_.width();
     const int height = scaler_.height();
     WebPAnimEncoderOptions options;
     WebPConfig config;
     WebPPicture picture;
-    if (!WebPAnimEncoderOptionsInit(&options) || !WebPConfigInit(&config) ||
-        !WebPPictureInit(&picture)) {
+    if (!webp.animEncoderOptionsInit(&options) || !webp.configInit(&config) ||
+        !webp.pictureInit(&picture)) {
         stretch.error = "this libwebp is not the one the program was built with";
         return false;
     }
@@ -97,7 +96,7 @@ bool WebpWriter::encode(Stretch& stretch) const {
     config.lossless = 1;
     config.method = METHOD;
     config.quality = QUALITY;
-    WebPAnimEncoder* encoder = WebPAnimEncoderNew(width, height, &options);
+    WebPAnimEncoder* encoder = webp.animEncoderNew(width, height, &options);
     if (!encoder) {
         stretch.error = "there is not enough memory for the WebP encoder";
         return false;
@@ -126,20 +125,21 @@ bool WebpWriter::encode(Stretch& stretch) const {
         picture.height = height;
         picture.argb = argb.data();
         picture.argb_stride = width;
-        ok = WebPAnimEncoderAdd(encoder, &picture,
+        ok =
+            webp.animEncoderAdd(encoder, &picture,
                                 static_cast<int>(frontend::frameMillis(change.tick)), &config) != 0;
     }
-    ok =
-        ok && WebPAnimEncoderAdd(encoder, nullptr,
-                                 static_cast<int>(frontend::frameMillis(stretch.endTick)), nullptr);
+    ok = ok &&
+         webp.animEncoderAdd(encoder, nullptr,
+                             static_cast<int>(frontend::frameMillis(stretch.endTick)), nullptr);
     WebPDataInit(&stretch.data);
-    ok = ok && WebPAnimEncoderAssemble(encoder, &stretch.data);
+    ok = ok && webp.animEncoderAssemble(encoder, &stretch.data);
     if (!ok && stretch.error.empty()) {
-        const char* reason = WebPAnimEncoderGetError(encoder);
+        const char* reason = webp.animEncoderGetError(encoder);
         stretch.error = std::string("libwebp could not encode the animation") +
                         (reason && *reason ? std::string(": ") + reason : "");
     }
-    WebPAnimEncoderDelete(encoder);
+    webp.animEncoderDelete(encoder);
     return ok;
 }
 
@@ -148,6 +148,9 @@ bool WebpWriter::finish(long frameCount, std::vector<uint8_t>& file) {
         error_ = "there are no frames to write";
         return false;
     }
+    const WebpLibrary* webp = webpLibrary(error_);
+    if (!webp)
+        return false;
     // The stretches are about equal in work, reckoned by the pixels that
     // change (all of them with the colours), and twice as many as the
     // processors, so that one slow stretch holds up little.
@@ -176,7 +179,7 @@ bool WebpWriter::finish(long frameCount, std::vector<uint8_t>& file) {
     for (size_t s = 0; s < stretches.size(); ++s)
         stretches[s].endTick =
             s + 1 < stretches.size() ? changes_[stretches[s].end].tick : frameCount;
-    parallelFor(stretches.size(), [&](size_t s) { encode(stretches[s]); });
+    parallelFor(stretches.size(), [&](size_t s) { encode(*webp, stretches[s]); });
     bool ok = !stopped();
     if (!ok)
         error_ = "stopped";
@@ -192,36 +195,37 @@ bool WebpWriter::finish(long frameCount, std::vector<uint8_t>& file) {
     if (ok && stretches.size() == 1) {
         file.assign(stretches[0].data.bytes, stretches[0].data.bytes + stretches[0].data.size);
     } else if (ok) {
-        std::unique_ptr<WebPMux, MuxDeleter> whole(WebPMuxNew());
+        std::unique_ptr<WebPMux, MuxDeleter> whole(webp->muxNew(), MuxDeleter{webp});
         WebPMuxAnimParams animation{};
         ok = whole &&
-             WebPMuxSetCanvasSize(whole.get(), scaler_.width(), scaler_.height()) == WEBP_MUX_OK;
+             webp->muxSetCanvasSize(whole.get(), scaler_.width(), scaler_.height()) == WEBP_MUX_OK;
         for (size_t s = 0; s < stretches.size() && ok; ++s) {
-            std::unique_ptr<WebPMux, MuxDeleter> part(WebPMuxCreate(&stretches[s].data, 0));
+            std::unique_ptr<WebPMux, MuxDeleter> part(webp->muxCreate(&stretches[s].data, 0),
+                                                      MuxDeleter{webp});
             uint32_t frames = 0;
-            ok = part && WebPMuxNumChunks(part.get(), WEBP_CHUNK_ANMF,
-                                          reinterpret_cast<int*>(&frames)) == WEBP_MUX_OK;
+            ok = part && webp->muxNumChunks(part.get(), WEBP_CHUNK_ANMF,
+                                            reinterpret_cast<int*>(&frames)) == WEBP_MUX_OK;
             if (ok && s == 0)
-                ok = WebPMuxGetAnimationParams(part.get(), &animation) == WEBP_MUX_OK &&
-                     WebPMuxSetAnimationParams(whole.get(), &animation) == WEBP_MUX_OK;
+                ok = webp->muxGetAnimationParams(part.get(), &animation) == WEBP_MUX_OK &&
+                     webp->muxSetAnimationParams(whole.get(), &animation) == WEBP_MUX_OK;
             for (uint32_t n = s == 0 ? 1 : 2; n <= frames && ok; ++n) {
-                WebPMuxFrameInfo frame;
-                ok = WebPMuxGetFrame(part.get(), n, &frame) == WEBP_MUX_OK &&
-                     WebPMuxPushFrame(whole.get(), &frame, 1) == WEBP_MUX_OK;
-                WebPDataClear(&frame.bitstream);
+                WebPMuxFrameInfo frame{};  // cleared below even where it was not got
+                ok = webp->muxGetFrame(part.get(), n, &frame) == WEBP_MUX_OK &&
+                     webp->muxPushFrame(whole.get(), &frame, 1) == WEBP_MUX_OK;
+                webp->dataClear(&frame.bitstream);
             }
         }
         WebPData data;
         WebPDataInit(&data);
-        ok = ok && WebPMuxAssemble(whole.get(), &data) == WEBP_MUX_OK;
+        ok = ok && webp->muxAssemble(whole.get(), &data) == WEBP_MUX_OK;
         if (ok)
             file.assign(data.bytes, data.bytes + data.size);
         else
             error_ = "libwebp could not put the animation together";
-        WebPDataClear(&data);
+        webp->dataClear(&data);
     }
     for (Stretch& stretch : stretches)
-        WebPDataClear(&stretch.data);
+        webp->dataClear(&stretch.data);
     return ok;
 }
 

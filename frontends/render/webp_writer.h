@@ -21,6 +21,8 @@
 
 namespace render {
 
+struct WebpLibrary;
+
 class WebpWriter {
   public:
     // `plays`: how often a viewer plays the animation, 0 for ever.
@@ -48,7 +50,7 @@ class WebpWriter {
     struct Stretch;
 
   private:
-    bool encode(Stretch& stretch) const;
+    bool encode(const WebpLibrary& webp, Stretch& stretch) const;
     bool stopped() const { return stopAsked_ && stopAsked_(); }
 
     frontend::FrameScaler scaler_;

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The package installs in a clean Debian 12 root with apt, and the renderer
-# it installs draws frame 960 from "/" exactly as the build's renderer does.
+# it installs draws frame 960 from "/" exactly as the build's renderer does,
+# and writes a WebP.
 #
 # The root is a fresh `debootstrap --variant=minbase` every run (about half a
 # minute): nothing of this machine's installed packages can stand in for a
@@ -57,4 +58,7 @@ done
 in_root "cd / && kelvinos2-render --frame 960 --png x.png"
 (cd "$work" && "$renderer" --frame 960 --png expected.png)
 cmp "$root/x.png" "$work/expected.png" || { echo "the installed renderer drew frame 960 differently"; exit 1; }
-echo "installed in a clean Debian root; frame 960 matches the build's"
+# libwebp is loaded only by --webp: the package's own dependencies must bring it.
+in_root "cd / && kelvinos2-render --quiet --to 20 --webp x.webp" || { echo "the installed renderer wrote no WebP"; exit 1; }
+[ -s "$root/x.webp" ] || { echo "the installed renderer's WebP is empty"; exit 1; }
+echo "installed in a clean Debian root; frame 960 matches the build's, and --webp writes"
