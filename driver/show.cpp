@@ -59,7 +59,8 @@ uint8_t dimComponent(uint8_t c) {
 }
 
 int16_t composeFrame() {
-    std::memcpy(backBuffer, sceneryForFrame(), FRAME_BYTES);
+    const uint8_t* const scenery = sceneryForFrame();
+    std::memcpy(backBuffer, scenery, FRAME_BYTES);
     forgetRowsDrawn();
     for (int16_t i = 0; i < ACTIVE_WALKERS; ++i)
         updateWalker(i);

@@ -10,8 +10,8 @@
 namespace kelvinos {
 
 // The pixels, the mask (0xFF where the overlay has a pixel, 0 elsewhere),
-// each row's span of columns, first and end, the rows with a span, first and
-// end, in one block.
+// each row's span of columns, first and end, and the rows with a span, first
+// and end, in one block.
 inline constexpr uint32_t OVERLAY_BYTES =
     2u * FRAME_BYTES + (2u * static_cast<uint32_t>(SCREEN_HEIGHT) + 2u) * sizeof(uint16_t);
 
