@@ -57,9 +57,9 @@ TEST_F(EmulatedPc, ModeSwitchClearsFrameMemoryAndAFrameIsOneBlockCopy) {
         frame[i] = static_cast<uint8_t>(i);
     pc::setVideoMode(pc::MODE_GRAPHICS);
     pc::copyToFrameMemory(frame, pc::FRAME_MEMORY_BYTES);
-    EXPECT_EQ(emulator::vgaState().frameMemory[63999], static_cast<uint8_t>(63999));
+    EXPECT_EQ(emulator::vgaState().frameMemory()[63999], static_cast<uint8_t>(63999));
     pc::setVideoMode(pc::MODE_GRAPHICS);
-    EXPECT_EQ(emulator::vgaState().frameMemory[63999], 0);
+    EXPECT_EQ(emulator::vgaState().frameMemory()[63999], 0);
     EXPECT_EQ(emulator::vgaState().mode, pc::MODE_GRAPHICS);
 }
 
@@ -68,7 +68,7 @@ class HoldingMonitor : public emulator::Monitor {
   public:
     void modeSet(uint8_t) override {}
     void portWritten(uint16_t, uint8_t) override {}
-    void framePresented() override { shown.push_back(emulator::vgaState().frameMemory.data()); }
+    void framePresented() override { shown.push_back(emulator::vgaState().frameMemory().data()); }
     void frameBlockReused(const uint8_t* block) override { reused.push_back(block); }
     void idle() override {}
     std::vector<const uint8_t*> shown;
@@ -101,21 +101,21 @@ TEST_F(EmulatedPc, AShownFrameStaysPutUntilItsBlockIsUsedAgain) {
                 break;
             case 2: {
                 // A partial copy keeps the rest of the frame that was there.
-                const std::vector<uint8_t> before(emulator::vgaState().frameMemory.begin(),
-                                                  emulator::vgaState().frameMemory.end());
+                const std::vector<uint8_t> before(emulator::vgaState().frameMemory().begin(),
+                                                  emulator::vgaState().frameMemory().end());
                 pc::copyToFrameMemory(second.data() + 5, 320);
-                const auto now = emulator::vgaState().frameMemory;
+                const auto now = emulator::vgaState().frameMemory();
                 EXPECT_TRUE(std::equal(second.begin() + 5, second.begin() + 325, now.begin()));
                 EXPECT_TRUE(std::equal(before.begin() + 320, before.end(), now.begin() + 320));
                 break;
             }
             default:
                 pc::setVideoMode(pc::MODE_GRAPHICS);
-                EXPECT_EQ(std::ranges::count(emulator::vgaState().frameMemory, 0),
+                EXPECT_EQ(std::ranges::count(emulator::vgaState().frameMemory(), 0),
                           pc::FRAME_MEMORY_BYTES);
                 break;
         }
-        EXPECT_NE(emulator::vgaState().frameMemory.data(), held) << write;
+        EXPECT_NE(emulator::vgaState().frameMemory().data(), held) << write;
         EXPECT_TRUE(std::equal(first.begin(), first.end(), held)) << write;
         EXPECT_TRUE(std::ranges::find(monitor.reused, held) == monitor.reused.end()) << write;
     }
@@ -123,13 +123,13 @@ TEST_F(EmulatedPc, AShownFrameStaysPutUntilItsBlockIsUsedAgain) {
     pc::setVideoMode(pc::MODE_TEXT);
     ASSERT_FALSE(monitor.reused.empty());
     EXPECT_EQ(monitor.reused.back(), held);
-    EXPECT_EQ(emulator::vgaState().frameMemory.data(), held);
+    EXPECT_EQ(emulator::vgaState().frameMemory().data(), held);
 
     // A reset gives every block back, all of frame memory 0.
     pc::copyToFrameMemory(first.data(), pc::FRAME_MEMORY_BYTES);
     emulator::resetMachine();
     EXPECT_EQ(monitor.reused.back(), nullptr);
-    EXPECT_EQ(std::ranges::count(emulator::vgaState().frameMemory, 0), pc::FRAME_MEMORY_BYTES);
+    EXPECT_EQ(std::ranges::count(emulator::vgaState().frameMemory(), 0), pc::FRAME_MEMORY_BYTES);
     emulator::attachMonitor(nullptr);
 }
 
@@ -140,8 +140,8 @@ TEST_F(EmulatedPc, ACopyOfTheVgaKeepsItsOwnFrame) {
     const emulator::VgaState copy = emulator::vgaState();
     for (int i = 0; i < emulator::FRAME_BLOCKS; ++i)
         pc::copyToFrameMemory(second.data(), pc::FRAME_MEMORY_BYTES);
-    EXPECT_TRUE(std::equal(first.begin(), first.end(), copy.frameMemory.begin()));
-    EXPECT_NE(copy.frameMemory.data(), emulator::vgaState().frameMemory.data());
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), copy.frameMemory().begin()));
+    EXPECT_NE(copy.frameMemory().data(), emulator::vgaState().frameMemory().data());
 }
 
 TEST_F(EmulatedPc, KeyboardGivesBytesInOrderAndKeysWithoutACharacterAsTwo) {

@@ -49,7 +49,7 @@ TEST(ColourLookup, ThePixelMaskSelectsTheEntryEveryByteShows) {
     EXPECT_EQ(lookup[0xF5], 0x00FF00u);
     EXPECT_EQ(lookup[0x36], lookup[0x06]);
 
-    std::ranges::fill(vga.frameMemory, 0x35);
+    std::ranges::fill(vga.frameMemory(), 0x35);
     frontend::Picture picture;
     frontend::presentPicture(vga, picture);
     EXPECT_EQ(picture[0], 0);

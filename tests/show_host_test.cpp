@@ -55,7 +55,7 @@ class RecordingMonitor : public emulator::Monitor {
         } else {
             shownFrames.push_back(frame);
             const emulator::VgaState& vga = emulator::vgaState();
-            pictureOfFrame[frame] = testing_support::digest(vga.frameMemory.data(), 64000) +
+            pictureOfFrame[frame] = testing_support::digest(vga.frameMemory().data(), 64000) +
                                     testing_support::digest(vga.dac.data(), 768);
         }
         if (atFrame)

@@ -27,7 +27,7 @@ class FrameHasher : public emulator::Monitor {
             for (size_t i = 0; i < n; ++i)
                 hash = (hash ^ bytes[i]) * 1099511628211u;
         };
-        add(vga.frameMemory.data(), vga.frameMemory.size());
+        add(vga.frameMemory().data(), vga.frameMemory().size());
         add(vga.dac.data(), vga.dac.size());
         frames.push_back(hash);
     }

@@ -30,7 +30,7 @@ void presentPicture(const uint8_t* frame, const ColourLookup& colours, Picture& 
 }
 
 void presentPicture(const emulator::VgaState& vga, Picture& out) {
-    presentPicture(vga.frameMemory.data(), colourLookup(vga, RGB_NUMBER), out);
+    presentPicture(vga.frameMemory().data(), colourLookup(vga, RGB_NUMBER), out);
 }
 
 }  // namespace frontend

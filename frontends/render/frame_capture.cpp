@@ -17,7 +17,7 @@ void FrameCapture::emitPending(bool last) {
         return;
     pending_ = false;
     const emulator::VgaState& vga = emulator::vgaState();
-    std::memcpy(frame_.pixels.data(), vga.frameMemory.data(), frame_.pixels.size());
+    std::memcpy(frame_.pixels.data(), vga.frameMemory().data(), frame_.pixels.size());
     frame_.colours = frontend::colourLookup(vga, frontend::RGB_NUMBER);
     frame_.last = last;
     consumer_(frame_);

@@ -227,7 +227,7 @@ class RenderMonitor : public emulator::Monitor {
     }
     void framePresented() override {
         if (trace_) {
-            trace_->present(emulator::vgaState().frameMemory.data(), pc::FRAME_MEMORY_BYTES);
+            trace_->present(emulator::vgaState().frameMemory().data(), pc::FRAME_MEMORY_BYTES);
             checkTrace();
         }
         ++presents_;

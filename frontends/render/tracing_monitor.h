@@ -21,7 +21,7 @@ class TracingMonitor : public emulator::Monitor {
         trace_.colourRegisters(first, colours, count);
     }
     void framePresented() override {
-        trace_.present(emulator::vgaState().frameMemory.data(), pc::FRAME_MEMORY_BYTES);
+        trace_.present(emulator::vgaState().frameMemory().data(), pc::FRAME_MEMORY_BYTES);
     }
     void frameBlockReused(const uint8_t* block) override { trace_.frameBlockReused(block); }
     void keyRead(uint8_t key) override { trace_.key(key); }

@@ -14,7 +14,7 @@ void CellSampler::sample(const emulator::VgaState& vga, const Layout& layout, Ce
                        grid.width != layout.width || grid.height != layout.cellRows();
     std::array<bool, SCREEN_HEIGHT> changed{};
     for (int y = 0; y < SCREEN_HEIGHT; ++y) {
-        const uint8_t* row = vga.frameMemory.data() + y * SCREEN_WIDTH;
+        const uint8_t* row = vga.frameMemory().data() + y * SCREEN_WIDTH;
         uint8_t* kept = frame_.data() + y * SCREEN_WIDTH;
         if (!whole && std::memcmp(row, kept, SCREEN_WIDTH) == 0)
             continue;

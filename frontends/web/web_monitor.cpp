@@ -81,7 +81,7 @@ void WebMonitor::wake() {
 
 void WebMonitor::draw() {
     const emulator::VgaState& vga = emulator::vgaState();
-    frontend::lookUpPixels(vga.frameMemory.data(),
+    frontend::lookUpPixels(vga.frameMemory().data(),
                            frontend::colourLookup(vga, frontend::RGBA_BYTES), canvasPixels_.data(),
                            canvasPixels_.size());
     showPicture(reinterpret_cast<const uint8_t*>(canvasPixels_.data()),

@@ -316,7 +316,7 @@ void ShowWindow::draw(const emulator::VgaState& vga, bool everything) {
     std::array<uint32_t, frontend::SCREEN_WIDTH> lookedUp;
     for (int y = 0; y < frontend::SCREEN_HEIGHT; ++y) {
         const size_t at = static_cast<size_t>(y) * frontend::SCREEN_WIDTH;
-        const uint8_t* row = vga.frameMemory.data() + at;
+        const uint8_t* row = vga.frameMemory().data() + at;
         if (!wholePicture &&
             std::memcmp(row, pictureFrame_.data() + at, frontend::SCREEN_WIDTH) == 0)
             continue;

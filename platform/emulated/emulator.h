@@ -29,9 +29,21 @@ inline constexpr size_t FRAME_BLOCK_BYTES = 64000;
 // The VGA as a monitor sees it. A copy holds its own ring, its frame memory
 // at the same place in it.
 struct VgaState {
+    // The state before the BIOS has set it up: all zero, so that the machine's
+    // VGA takes no room in the program's file and its ring's pages are only
+    // touched once frame memory reaches them.
+    struct PoweredOff {};
+
     VgaState() = default;
-    VgaState(const VgaState& other) { *this = other; }
-    VgaState& operator=(const VgaState& other);
+    constexpr explicit VgaState(PoweredOff) : mode(0), pixelMask(0) {}
+
+    // Frame memory: what the screen shows in mode 13h, one of frameBlocks.
+    std::span<uint8_t, FRAME_BLOCK_BYTES> frameMemory() {
+        return frameBlocks[static_cast<size_t>(frameBlock)];
+    }
+    std::span<const uint8_t, FRAME_BLOCK_BYTES> frameMemory() const {
+        return frameBlocks[static_cast<size_t>(frameBlock)];
+    }
 
     uint8_t mode = 0x03;
     // Each block starts a cache line: a block copy into it then runs at full
@@ -39,8 +51,6 @@ struct VgaState {
     alignas(64) std::array<std::array<uint8_t, FRAME_BLOCK_BYTES>, FRAME_BLOCKS> frameBlocks{};
     // The block that is frame memory now.
     int frameBlock = 0;
-    // Frame memory: what the screen shows in mode 13h, one of frameBlocks.
-    std::span<uint8_t, FRAME_BLOCK_BYTES> frameMemory{frameBlocks[0]};
     // 256 entries of red, green and blue, each 0 to 63.
     std::array<uint8_t, 768> dac{};
     uint8_t pixelMask = 0xFF;
@@ -48,18 +58,6 @@ struct VgaState {
     // 3 x the entry being written + its component 0..2.
     uint16_t writePosition = 0;
 };
-
-inline VgaState& VgaState::operator=(const VgaState& other) {
-    mode = other.mode;
-    frameBlocks = other.frameBlocks;
-    frameBlock = other.frameBlock;
-    frameMemory =
-        std::span<uint8_t, FRAME_BLOCK_BYTES>(frameBlocks[static_cast<size_t>(frameBlock)]);
-    dac = other.dac;
-    pixelMask = other.pixelMask;
-    writePosition = other.writePosition;
-    return *this;
-}
 
 const VgaState& vgaState();
 

@@ -27,9 +27,16 @@ void loadDefaultColours(VgaState& vga) {
 
 static_assert(FRAME_BLOCK_BYTES == pc::FRAME_MEMORY_BYTES);
 
-// Built in place: the ring's pages are only touched once frame memory reaches them.
-constinit VgaState vga;
-[[maybe_unused]] const bool vgaPoweredOn = (loadDefaultColours(vga), true);
+constinit VgaState vga{VgaState::PoweredOff{}};
+
+// What the BIOS sets up at power on: text mode and its colours.
+bool powerOn() {
+    vga.mode = 0x03;
+    vga.pixelMask = 0xFF;
+    loadDefaultColours(vga);
+    return true;
+}
+[[maybe_unused]] const bool vgaPoweredOn = powerOn();
 Monitor* attached = nullptr;
 
 }  // namespace
@@ -52,7 +59,6 @@ void machine::resetVga() {
     for (auto& block : vga.frameBlocks)
         block.fill(0);
     vga.frameBlock = 0;
-    vga.frameMemory = std::span<uint8_t, FRAME_BLOCK_BYTES>(vga.frameBlocks[0]);
     vga.mode = 0x03;
     loadDefaultColours(vga);
     vga.pixelMask = 0xFF;
@@ -69,7 +75,6 @@ uint8_t* nextFrameBlock() {
     if (attached)
         attached->frameBlockReused(block);
     vga.frameBlock = next;
-    vga.frameMemory = std::span<uint8_t, FRAME_BLOCK_BYTES>(block, FRAME_BLOCK_BYTES);
     return block;
 }
 
@@ -100,7 +105,7 @@ void setVideoMode(uint8_t mode) {
 
 void copyToFrameMemory(const uint8_t* source, int byteCount) {
     const auto count = static_cast<size_t>(std::clamp(byteCount, 0, FRAME_MEMORY_BYTES));
-    const uint8_t* frame = vga.frameMemory.data();
+    const uint8_t* frame = vga.frameMemory().data();
     uint8_t* block = nextFrameBlock();
     // Copy on write: what the copy leaves is the frame that was there.
     if (count < FRAME_BLOCK_BYTES)

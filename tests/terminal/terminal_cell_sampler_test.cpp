@@ -36,7 +36,7 @@ TEST(TerminalCellSampler, ResamplesWhatChangedToTheSameCellsAsAWholeSample) {
     };
     for (size_t i = 0; i < vga.dac.size(); ++i)
         vga.dac[i] = static_cast<uint8_t>(random() % 64);
-    for (uint8_t& pixel : vga.frameMemory)
+    for (uint8_t& pixel : vga.frameMemory())
         pixel = static_cast<uint8_t>(random());
     Layout small, large;
     ASSERT_TRUE(terminal::fitPicture(100, 30, small));
@@ -50,12 +50,12 @@ TEST(TerminalCellSampler, ResamplesWhatChangedToTheSameCellsAsAWholeSample) {
     for (int step = 0; step < 60; ++step) {
         switch (step % 6) {
             case 0:  // one pixel in one row
-                vga.frameMemory[random() % vga.frameMemory.size()] ^= 0x55;
+                vga.frameMemory()[random() % vga.frameMemory().size()] ^= 0x55;
                 break;
             case 1: {  // a band of rows, as a caption
                 const unsigned top = random() % 190;
                 for (unsigned at = top * 320; at < (top + 10) * 320; ++at)
-                    vga.frameMemory[at] = static_cast<uint8_t>(random());
+                    vga.frameMemory()[at] = static_cast<uint8_t>(random());
                 break;
             }
             case 2:  // nothing

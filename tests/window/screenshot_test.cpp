@@ -76,7 +76,7 @@ TEST(Screenshot, SavesAPngOfWhatTheVgaShowsWithoutOverwriting) {
     vga.dac[3 * 5 + 0] = 63;  // colour 5: 63, 32, 1 -> 255, 130, 4
     vga.dac[3 * 5 + 1] = 32;
     vga.dac[3 * 5 + 2] = 1;
-    std::ranges::fill(vga.frameMemory, 5);
+    std::ranges::fill(vga.frameMemory(), 5);
     std::string name;
     std::string error;
     ASSERT_TRUE(saveScreenshot(dir.path(), vga, true, name, error)) << error;
